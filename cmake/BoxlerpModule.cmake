@@ -1,0 +1,43 @@
+# The module's sources and the flags every build of it shares.
+set(BOXLERP_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
+set(BOXLERP_CORE_SOURCES
+  ${BOXLERP_ROOT}/core/interp_tables.cpp
+  ${BOXLERP_ROOT}/core/resample.cpp)
+set(BOXLERP_GATEWAY_SOURCES ${BOXLERP_ROOT}/gateway/mex_function.cpp)
+
+# No exceptions, no RTTI, no thread-safe-static guards, nothing visible but
+# the entry points: the module depends on nothing but the host and the C
+# runtime.
+set(BOXLERP_MODULE_COMPILE_OPTIONS
+  -fno-exceptions -fno-rtti -fno-threadsafe-statics -fvisibility=hidden)
+
+# boxlerp_add_module(<target> OUTPUT <file name> RULE ceiling|nearest [MEXVERSION])
+# A Linux shared object that exports mexFunction (and mexVersion when asked)
+# and takes the host operations from the process that loads it.
+function(boxlerp_add_module target)
+  cmake_parse_arguments(M "MEXVERSION" "OUTPUT;RULE" "" ${ARGN})
+  set(sources ${BOXLERP_CORE_SOURCES} ${BOXLERP_GATEWAY_SOURCES})
+  set(exports mexFunction)
+  if(M_MEXVERSION)
+    list(APPEND sources ${BOXLERP_ROOT}/gateway/mex_version.cpp)
+    list(APPEND exports mexVersion)
+  endif()
+  add_library(${target} MODULE ${sources})
+  target_include_directories(${target} PRIVATE ${BOXLERP_ROOT})
+  target_compile_options(${target} PRIVATE ${BOXLERP_MODULE_COMPILE_OPTIONS})
+  if(M_RULE STREQUAL "nearest")
+    target_compile_definitions(${target} PRIVATE BOXLERP_RULE_NEAREST)
+  elseif(NOT M_RULE STREQUAL "ceiling")
+    message(FATAL_ERROR "RULE must be ceiling or nearest")
+  endif()
+  string(REPLACE ";" "; " export_list "${exports}")
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}.exports)
+  file(WRITE ${script} "{ global: ${export_list}; local: *; };\n")
+  # Linked as C: the module needs nothing from libstdc++.
+  set_target_properties(${target} PROPERTIES
+    PREFIX "" SUFFIX "" OUTPUT_NAME ${M_OUTPUT}
+    LINKER_LANGUAGE C
+    LINK_DEPENDS ${script})
+  target_link_options(${target} PRIVATE -Wl,--version-script=${script} -static-libgcc -Wl,--as-needed)
+  target_link_libraries(${target} PRIVATE m)
+endfunction()

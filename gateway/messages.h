@@ -1,0 +1,18 @@
+// Every text the module hands to mexErrMsgTxt.
+#ifndef BOXLERP_MESSAGES_H
+#define BOXLERP_MESSAGES_H
+
+#define MSG_INPUT_COUNT "Two or three inputs expected."
+#define MSG_OUTPUT_COUNT "One output expected."
+#define MSG_BAD_A "A should be 2D or 3D double array."
+
+// Calls that cannot be resampled soundly; all are rejected before anything
+// is created or allocated.
+#define MSG_NOT_FINITE "Scale, rows and cols must be finite."
+#define MSG_NEGATIVE_SIZE "Output size must not be negative."
+#define MSG_SIZE_TOO_LARGE "Output size must be below 2147483648."
+#define MSG_SPARSE_A "Sparse A is not supported."
+#define MSG_EMPTY_DIMENSION "An empty dimension of A cannot be resized to a non-zero size."
+#define MSG_TOO_MANY_ELEMENTS "A, B and the intermediate must each have at most 2147483647 elements."
+
+#endif

@@ -1,0 +1,123 @@
+// boxlerp-run [--module PATH] [--mex-version] CASEFILE...
+//
+// Loads a module, runs every case of every file through the test host and
+// prints what each call gave: the output array bit for bit, or the error
+// text, and any block it never freed. Exits 0 when every case ran, 2 on a
+// malformed file or a module that cannot be loaded.
+#include <stdio.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "case_file.h"
+#include "module_loader.h"
+#include "testhost/test_host.h"
+
+namespace {
+
+mxArray *makeInput(const CaseInput &in) {
+    mxArray *a = testhost::createArray(in.classID, in.dims, in.complex);
+    for (size_t i = 0; i < in.real.size(); ++i) testhost::setElement(a, false, i, in.real[i]);
+    for (size_t i = 0; i < in.imag.size(); ++i) testhost::setElement(a, true, i, in.imag[i]);
+    testhost::setSparse(a, in.sparse);
+    return a;
+}
+
+void printArray(std::string &out, mxArray *b) {
+    out += "output ";
+    out += testhost::className(mxGetClassID(b));
+    out += ' ';
+    out += formatDims(testhost::dimensions(b));
+    out += '\n';
+    const size_t n = testhost::elementCount(b);
+    const double *data = (const double *)testhost::realData(b);
+    // Only double results are printed sample by sample; the module makes no other.
+    if (mxGetClassID(b) != testhost::kDouble) return;
+    for (size_t i = 0; i < n; ++i) {
+        out += formatBits(data[i]);
+        out += '\n';
+    }
+}
+
+void runCase(const LoadedModule &module, const TestCase &tc) {
+    std::vector<mxArray *> inputs;
+    for (const CaseInput &in : tc.inputs) inputs.push_back(makeInput(in));
+    std::vector<mxArray *> outputs((size_t)(tc.nlhs > 0 ? tc.nlhs : 1), nullptr);
+    std::vector<const mxArray *> prhs(inputs.begin(), inputs.end());
+    // The host passes a valid pointer even for no inputs.
+    prhs.push_back(nullptr);
+
+    const testhost::CallOutcome outcome =
+        testhost::call(module.mexFunction, tc.nlhs, outputs.data(), (int)tc.inputs.size(), prhs.data());
+
+    std::string out = "case " + tc.name + "\n";
+    if (outcome.failed) {
+        out += "error " + outcome.message + "\n";
+    } else if (outputs[0]) {
+        printArray(out, outputs[0]);
+    }
+    if (outcome.leakedBlocks) out += "leak " + std::to_string(outcome.leakedBlocks) + "\n";
+    fwrite(out.data(), 1, out.size(), stdout);
+
+    for (mxArray *b : outputs) testhost::destroyArray(b);
+    for (mxArray *a : inputs) testhost::destroyArray(a);
+}
+
+bool readFile(const std::string &path, std::string *text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    *text = s.str();
+    return true;
+}
+
+int usage() {
+    fprintf(stderr, "usage: boxlerp-run [--module PATH] [--mex-version] CASEFILE...\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    std::string modulePath = defaultModulePath(argv[0]);
+    bool printVersion = false;
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--module" && i + 1 < argc) modulePath = argv[++i];
+        else if (arg == "--mex-version") printVersion = true;
+        else if (arg.size() > 1 && arg[0] == '-') return usage();
+        else files.push_back(arg);
+    }
+    if (files.empty() && !printVersion) return usage();
+
+    // Parse everything first: a malformed file runs nothing.
+    std::vector<std::vector<TestCase>> suites;
+    for (const std::string &file : files) {
+        std::string text, error;
+        if (!readFile(file, &text)) {
+            fprintf(stderr, "boxlerp-run: cannot read %s\n", file.c_str());
+            return 2;
+        }
+        std::vector<TestCase> cases;
+        if (!parseCaseFile(text, &cases, &error)) {
+            fprintf(stderr, "boxlerp-run: %s: %s\n", file.c_str(), error.c_str());
+            return 2;
+        }
+        suites.push_back(std::move(cases));
+    }
+
+    LoadedModule module;
+    std::string error;
+    if (!loadModule(modulePath, &module, &error)) {
+        fprintf(stderr, "boxlerp-run: cannot load %s: %s\n", modulePath.c_str(), error.c_str());
+        return 2;
+    }
+    if (printVersion) printf("mexVersion %s\n", module.mexVersion ? module.mexVersion() : "none");
+    for (const std::vector<TestCase> &cases : suites)
+        for (const TestCase &tc : cases) runCase(module, tc);
+    return fflush(stdout) == 0 ? 0 : 2;
+}

@@ -1,0 +1,21 @@
+// Finds a module's entry points. One implementation per kind of module
+// file: dlopen for Linux shared objects, LoadLibrary for Windows DLLs, and
+// our own Mach-O loader for Mac bundles.
+#ifndef BOXLERP_MODULE_LOADER_H
+#define BOXLERP_MODULE_LOADER_H
+
+#include <string>
+
+#include "testhost/test_host.h"
+
+struct LoadedModule {
+    testhost::MexFunction mexFunction = nullptr;
+    const char *(*mexVersion)() = nullptr;  // null where the module does not export it
+};
+
+bool loadModule(const std::string &path, LoadedModule *module, std::string *error);
+
+// The module that sits next to the runner itself.
+std::string defaultModulePath(const char *argv0);
+
+#endif

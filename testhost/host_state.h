@@ -1,0 +1,35 @@
+// Shared between the parts of the test host (libmx and libmex on Windows).
+#ifndef BOXLERP_HOST_STATE_H
+#define BOXLERP_HOST_STATE_H
+
+#include <stddef.h>
+
+#include "test_host.h"
+
+namespace testhost {
+namespace detail {
+
+// Ends the active call with message; outside a call it aborts the process.
+[[noreturn]] TESTHOST_API void raiseError(const char *message);
+
+// True when one request of this many bytes is within the allocation cap.
+bool withinLimit(size_t bytes);
+
+// Bookkeeping that call() starts and settles around each entry-point call.
+void resetBlockStats();
+int liveBlockCount();
+void releaseLiveBlocks();
+int blockRequests();
+std::vector<size_t> takeMallocLog();
+
+void resetArrayStats();
+int arraysCreatedInCall();
+// Destroys every array created during the call that is still owned by it.
+void destroyCallArrays();
+void setCallActive(bool active);
+bool isCallArray(const mxArray *array);
+
+}  // namespace detail
+}  // namespace testhost
+
+#endif

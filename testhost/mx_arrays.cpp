@@ -1,0 +1,221 @@
+// Host arrays: class, dimensions, complexity and separate real and imaginary
+// data blocks, column-major.
+#include <math.h>
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <algorithm>
+
+#include "host_state.h"
+
+struct mxArray_tag {
+    mxClassID classID;
+    std::vector<int> dims;
+    bool complex;
+    bool sparse;
+    void *real;
+    void *imag;
+};
+
+namespace {
+std::vector<mxArray *> g_callArrays;
+int g_created = 0;
+bool g_inCall = false;
+
+struct ClassInfo {
+    const char *name;
+    mxClassID id;
+    size_t size;
+};
+const ClassInfo kClasses[] = {
+    {"logical", testhost::kLogical, 1}, {"char", testhost::kChar, 2},
+    {"double", testhost::kDouble, 8},   {"single", testhost::kSingle, 4},
+    {"int8", testhost::kInt8, 1},       {"uint8", testhost::kUint8, 1},
+    {"int16", testhost::kInt16, 2},     {"uint16", testhost::kUint16, 2},
+    {"int32", testhost::kInt32, 4},     {"uint32", testhost::kUint32, 4},
+    {"int64", testhost::kInt64, 8},     {"uint64", testhost::kUint64, 8},
+};
+
+std::vector<int> hostDims(const std::vector<int> &given) {
+    std::vector<int> dims = given;
+    while (dims.size() < 2) dims.push_back(1);
+    while (dims.size() > 2 && dims.back() == 1) dims.pop_back();
+    return dims;
+}
+
+// Element count, or SIZE_MAX when it cannot be counted in size_t.
+size_t countOf(const std::vector<int> &dims) {
+    size_t n = 1;
+    for (int d : dims) {
+        if (d < 0) return SIZE_MAX;
+        if (d != 0 && n > SIZE_MAX / (size_t)d) return SIZE_MAX;
+        n *= (size_t)d;
+    }
+    return n;
+}
+
+// Integer classes round to nearest and saturate; NaN becomes 0.
+template <typename T>
+T toInteger(double v, double lo, double hi) {
+    if (v != v) return 0;
+    if (v <= lo) return (T)lo;
+    if (v >= hi) return (T)hi;
+    return (T)(v < 0 ? ceil(v - 0.5) : floor(v + 0.5));
+}
+
+double fromElement(mxClassID id, const void *data, size_t i) {
+    switch (id) {
+    case testhost::kDouble: return ((const double *)data)[i];
+    case testhost::kSingle: return ((const float *)data)[i];
+    case testhost::kLogical: return ((const uint8_t *)data)[i];
+    case testhost::kChar: return ((const uint16_t *)data)[i];
+    case testhost::kInt8: return ((const int8_t *)data)[i];
+    case testhost::kUint8: return ((const uint8_t *)data)[i];
+    case testhost::kInt16: return ((const int16_t *)data)[i];
+    case testhost::kUint16: return ((const uint16_t *)data)[i];
+    case testhost::kInt32: return ((const int32_t *)data)[i];
+    case testhost::kUint32: return ((const uint32_t *)data)[i];
+    case testhost::kInt64: return (double)((const int64_t *)data)[i];
+    case testhost::kUint64: return (double)((const uint64_t *)data)[i];
+    }
+    return 0;
+}
+
+mxArray *newArray(mxClassID classID, const std::vector<int> &given, bool complex, bool withData) {
+    mxArray *a = new mxArray;
+    a->classID = classID;
+    a->dims = hostDims(given);
+    a->complex = complex;
+    a->sparse = false;
+    a->real = nullptr;
+    a->imag = nullptr;
+    if (withData) {
+        const size_t n = countOf(a->dims);
+        const size_t size = testhost::elementSize(classID);
+        if (n == SIZE_MAX || (size && n > SIZE_MAX / size) || !testhost::detail::withinLimit(n * size)) {
+            delete a;
+            return nullptr;
+        }
+        if (n > 0) {
+            a->real = calloc(n, size);
+            if (complex) a->imag = calloc(n, size);
+            if (!a->real || (complex && !a->imag)) {
+                free(a->real);
+                free(a->imag);
+                delete a;
+                return nullptr;
+            }
+        }
+    }
+    return a;
+}
+}  // namespace
+
+namespace testhost {
+
+size_t elementSize(mxClassID classID) {
+    for (const ClassInfo &c : kClasses)
+        if (c.id == classID) return c.size;
+    return 0;
+}
+
+int classFromName(const std::string &name) {
+    for (const ClassInfo &c : kClasses)
+        if (name == c.name) return c.id;
+    return -1;
+}
+
+const char *className(mxClassID classID) {
+    for (const ClassInfo &c : kClasses)
+        if (c.id == classID) return c.name;
+    return "unknown";
+}
+
+mxArray *createArray(mxClassID classID, const std::vector<int> &dims, bool complex) {
+    mxArray *a = newArray(classID, dims, complex, true);
+    if (!a) abort();
+    return a;
+}
+
+mxArray *createShapeOnly(mxClassID classID, const std::vector<int> &dims) {
+    return newArray(classID, dims, false, false);
+}
+
+void destroyArray(mxArray *array) {
+    if (!array) return;
+    free(array->real);
+    free(array->imag);
+    delete array;
+}
+
+void setSparse(mxArray *array, bool sparse) { array->sparse = sparse; }
+void *realData(mxArray *array) { return array->real; }
+void *imagData(mxArray *array) { return array->imag; }
+std::vector<int> dimensions(const mxArray *array) { return array->dims; }
+size_t elementCount(const mxArray *array) { return countOf(array->dims); }
+
+void setElement(mxArray *array, bool imaginary, size_t i, double v) {
+    void *data = imaginary ? array->imag : array->real;
+    switch (array->classID) {
+    case kDouble: ((double *)data)[i] = v; break;
+    case kSingle: ((float *)data)[i] = (float)v; break;
+    case kLogical: ((uint8_t *)data)[i] = v != 0; break;
+    case kChar: ((uint16_t *)data)[i] = toInteger<uint16_t>(v, 0, 65535); break;
+    case kInt8: ((int8_t *)data)[i] = toInteger<int8_t>(v, -128, 127); break;
+    case kUint8: ((uint8_t *)data)[i] = toInteger<uint8_t>(v, 0, 255); break;
+    case kInt16: ((int16_t *)data)[i] = toInteger<int16_t>(v, -32768, 32767); break;
+    case kUint16: ((uint16_t *)data)[i] = toInteger<uint16_t>(v, 0, 65535); break;
+    case kInt32: ((int32_t *)data)[i] = toInteger<int32_t>(v, -2147483648.0, 2147483647.0); break;
+    case kUint32: ((uint32_t *)data)[i] = toInteger<uint32_t>(v, 0, 4294967295.0); break;
+    case kInt64:
+        ((int64_t *)data)[i] = toInteger<int64_t>(v, -9223372036854775808.0, 9223372036854774784.0);
+        break;
+    case kUint64: ((uint64_t *)data)[i] = toInteger<uint64_t>(v, 0, 18446744073709549568.0); break;
+    }
+}
+
+namespace detail {
+void resetArrayStats() {
+    g_created = 0;
+    g_callArrays.clear();
+}
+int arraysCreatedInCall() { return g_created; }
+void destroyCallArrays() {
+    for (mxArray *a : g_callArrays) destroyArray(a);
+    g_callArrays.clear();
+}
+void setCallActive(bool active) {
+    g_inCall = active;
+    if (!active) g_callArrays.clear();
+}
+bool isCallArray(const mxArray *a) {
+    return std::find(g_callArrays.begin(), g_callArrays.end(), a) != g_callArrays.end();
+}
+}  // namespace detail
+}  // namespace testhost
+
+extern "C" int mxGetNumberOfDimensions_700(const mxArray *a) { return (int)a->dims.size(); }
+extern "C" const int *mxGetDimensions_700(const mxArray *a) { return a->dims.data(); }
+extern "C" mxClassID mxGetClassID(const mxArray *a) { return a->classID; }
+extern "C" void *mxGetData(const mxArray *a) { return a->real; }
+extern "C" size_t mxGetElementSize(const mxArray *a) { return testhost::elementSize(a->classID); }
+extern "C" int mxIsSparse(const mxArray *a) { return a->sparse ? 1 : 0; }
+
+extern "C" double mxGetScalar(const mxArray *a) {
+    if (!a->real || countOf(a->dims) == 0) return 0.0;
+    return fromElement(a->classID, a->real, 0);
+}
+
+extern "C" mxArray *mxCreateNumericArray_700(int ndim, const int *dims, mxClassID classID,
+                                             mxComplexity complexity) {
+    std::vector<int> given(dims, dims + (ndim > 0 ? ndim : 0));
+    for (int d : given)
+        if (d < 0) testhost::detail::raiseError("Negative dimension.");
+    if (testhost::elementSize(classID) == 0) testhost::detail::raiseError("Unknown class.");
+    mxArray *a = newArray(classID, given, complexity != mxREAL, true);
+    if (!a) testhost::detail::raiseError("Out of memory.");
+    ++g_created;
+    if (g_inCall) g_callArrays.push_back(a);
+    return a;
+}

@@ -1,0 +1,237 @@
+// The entry point through the test host: messages and their order, sizes,
+// planes, ownership of every block. The host build uses the ceiling rule.
+#include <math.h>
+
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "gateway/messages.h"
+#include "testhost/test_host.h"
+#include "tests/bits.h"
+
+extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]);
+
+namespace {
+
+using testhost::createArray;
+
+struct ArrayDeleter {
+    void operator()(mxArray *a) const { testhost::destroyArray(a); }
+};
+using Array = std::unique_ptr<mxArray, ArrayDeleter>;
+
+Array scalar(double v) {
+    Array a(createArray(testhost::kDouble, {1, 1}, false));
+    testhost::setElement(a.get(), false, 0, v);
+    return a;
+}
+
+Array filled(std::vector<int> dims, double v, int classID = testhost::kDouble, bool complex = false) {
+    Array a(createArray(classID, dims, complex));
+    for (size_t i = 0; i < testhost::elementCount(a.get()); ++i) testhost::setElement(a.get(), false, i, v);
+    return a;
+}
+
+struct Result {
+    testhost::CallOutcome outcome;
+    Array b;
+};
+
+Result run(int nlhs, std::vector<const mxArray *> inputs) {
+    std::vector<mxArray *> plhs(4, nullptr);
+    inputs.push_back(nullptr);
+    Result r;
+    r.outcome = testhost::call(mexFunction, nlhs, plhs.data(), (int)inputs.size() - 1, inputs.data());
+    r.b.reset(plhs[0]);
+    for (size_t i = 1; i < plhs.size(); ++i) testhost::destroyArray(plhs[i]);
+    return r;
+}
+
+void expectRejected(const Result &r, const char *message) {
+    EXPECT_TRUE(r.outcome.failed);
+    EXPECT_EQ(r.outcome.message, message);
+    // A failed call leaves nothing behind and creates nothing.
+    EXPECT_EQ(r.outcome.blocksAllocated, 0);
+    EXPECT_EQ(r.outcome.arraysCreated, 0);
+    EXPECT_EQ(r.b, nullptr);
+}
+
+const double kInf = std::numeric_limits<double>::infinity();
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+struct ErrorCase {
+    const char *name;
+    int nlhs;
+    int nrhs;             // inputs: A, then scalars from args
+    std::vector<int> dims;  // of A
+    int classID;
+    std::vector<double> args;
+    const char *message;
+};
+
+const ErrorCase kErrorCases[] = {
+    {"one_input", 1, 1, {2, 2}, testhost::kDouble, {}, MSG_INPUT_COUNT},
+    {"four_inputs", 1, 4, {2, 2}, testhost::kDouble, {1, 2, 3}, MSG_INPUT_COUNT},
+    {"no_inputs", 1, 0, {2, 2}, testhost::kDouble, {}, MSG_INPUT_COUNT},
+    {"two_outputs", 2, 2, {2, 2}, testhost::kDouble, {2}, MSG_OUTPUT_COUNT},
+    // The input count is checked before the output count.
+    {"one_input_two_outputs", 2, 1, {2, 2}, testhost::kDouble, {}, MSG_INPUT_COUNT},
+    // The output count is checked before A.
+    {"two_outputs_single_a", 2, 2, {2, 2}, testhost::kSingle, {2}, MSG_OUTPUT_COUNT},
+    {"single_a", 1, 2, {2, 2}, testhost::kSingle, {2}, MSG_BAD_A},
+    {"uint8_a", 1, 2, {2, 2}, testhost::kUint8, {2}, MSG_BAD_A},
+    {"int32_a", 1, 3, {2, 2}, testhost::kInt32, {2, 2}, MSG_BAD_A},
+    {"logical_a", 1, 2, {2, 2}, testhost::kLogical, {2}, MSG_BAD_A},
+    {"char_a", 1, 2, {2, 2}, testhost::kChar, {2}, MSG_BAD_A},
+    {"four_dims", 1, 2, {2, 2, 2, 2}, testhost::kDouble, {2}, MSG_BAD_A},
+    {"nan_scale", 1, 2, {2, 2}, testhost::kDouble, {kNaN}, MSG_NOT_FINITE},
+    {"inf_scale", 1, 2, {2, 2}, testhost::kDouble, {kInf}, MSG_NOT_FINITE},
+    {"inf_scale_empty_a", 1, 2, {0, 0}, testhost::kDouble, {kInf}, MSG_NOT_FINITE},
+    {"inf_cols", 1, 3, {2, 2}, testhost::kDouble, {3, -kInf}, MSG_NOT_FINITE},
+    {"negative_rows", 1, 3, {2, 2}, testhost::kDouble, {-1, 3}, MSG_NEGATIVE_SIZE},
+    {"negative_scale", 1, 2, {2, 2}, testhost::kDouble, {-1}, MSG_NEGATIVE_SIZE},
+    {"rows_2_pow_31", 1, 3, {2, 2}, testhost::kDouble, {2147483648.0, 2}, MSG_SIZE_TOO_LARGE},
+    {"cols_2_pow_40", 1, 3, {2, 2}, testhost::kDouble, {2, 1099511627776.0}, MSG_SIZE_TOO_LARGE},
+    {"huge_scale", 1, 2, {2, 2}, testhost::kDouble, {1e300}, MSG_SIZE_TOO_LARGE},
+    {"empty_rows_to_rows", 1, 3, {0, 5}, testhost::kDouble, {3, 4}, MSG_EMPTY_DIMENSION},
+    {"empty_cols_to_cols", 1, 3, {5, 0}, testhost::kDouble, {3, 4}, MSG_EMPTY_DIMENSION},
+    {"empty_rows_kept_cols_zero", 1, 3, {0, 5}, testhost::kDouble, {3, 0}, MSG_EMPTY_DIMENSION},
+    {"empty_both_zero_planes", 1, 3, {0, 0, 0}, testhost::kDouble, {1, 1}, MSG_EMPTY_DIMENSION},
+    // 46341^2 just passes 2^31 - 1: the result alone is too large.
+    {"result_over_limit", 1, 3, {1, 1}, testhost::kDouble, {46341, 46341}, MSG_TOO_MANY_ELEMENTS},
+    // Here the intermediate (46341 x 46341) is too large, the result is not.
+    {"buffer_over_limit", 1, 3, {1, 46341}, testhost::kDouble, {46341, 1}, MSG_TOO_MANY_ELEMENTS},
+};
+
+class Rejected : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(Rejected, WithItsMessageAndNothingAllocated) {
+    const ErrorCase &c = GetParam();
+    Array a(createArray(c.classID, c.dims, false));
+    std::vector<Array> args;
+    std::vector<const mxArray *> inputs;
+    if (c.nrhs > 0) inputs.push_back(a.get());
+    for (int i = 1; i < c.nrhs; ++i) {
+        args.push_back(scalar(i - 1 < (int)c.args.size() ? c.args[(size_t)i - 1] : 1.0));
+        inputs.push_back(args.back().get());
+    }
+    expectRejected(run(c.nlhs, inputs), c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, Rejected, ::testing::ValuesIn(kErrorCases),
+                         [](const ::testing::TestParamInfo<ErrorCase> &i) { return std::string(i.param.name); });
+
+TEST(Rejected, SparseA) {
+    Array a = filled({3, 3}, 1.0);
+    testhost::setSparse(a.get(), true);
+    Array s = scalar(2);
+    expectRejected(run(1, {a.get(), s.get()}), MSG_SPARSE_A);
+}
+
+// An A beyond 2^31 - 1 elements is rejected before a single sample is read
+// (this one has no data block at all).
+TEST(Rejected, InputOverTheElementLimit) {
+    Array a(testhost::createShapeOnly(testhost::kDouble, {65536, 32768}));
+    Array s = scalar(0.5);
+    expectRejected(run(1, {a.get(), s.get()}), MSG_TOO_MANY_ELEMENTS);
+    Array a3(testhost::createShapeOnly(testhost::kDouble, {2048, 2048, 512}));
+    Array r = scalar(1), c = scalar(1);
+    expectRejected(run(1, {a3.get(), r.get(), c.get()}), MSG_TOO_MANY_ELEMENTS);
+}
+
+struct SizeCase {
+    const char *name;
+    std::vector<int> dims;
+    std::vector<double> args;
+    std::vector<int> outDims;
+};
+
+// Ceiling rule in this build; both rules are also checked in size_rules_test.
+const SizeCase kSizeCases[] = {
+    {"quarter_of_5", {5, 4}, {0.25}, {2, 1}},
+    {"hundred_by_1_1", {100, 1}, {1.1}, {111, 2}},
+    {"half_of_5", {5, 1}, {0.5}, {3, 1}},
+    {"tenth_of_3", {3, 3}, {0.1}, {1, 1}},
+    {"scale_1", {4, 7}, {1}, {4, 7}},
+    {"scale_2", {3, 5}, {2}, {6, 10}},
+    {"size_form_truncates", {4, 4}, {2.9, 3.99}, {2, 3}},
+    {"negative_fraction_truncates_to_0", {4, 4}, {-0.5, 2}, {0, 2}},
+    {"scale_0", {4, 4}, {0}, {0, 0}},
+    {"rows_0", {4, 4}, {0, 3}, {0, 3}},
+    {"cols_0", {4, 4}, {3, 0}, {3, 0}},
+    {"empty_a_scaled", {0, 4}, {2}, {0, 8}},
+    {"empty_a_to_zero", {0, 0}, {0, 0}, {0, 0}},
+    {"zero_planes", {4, 4, 0}, {0.5}, {2, 2, 0}},
+    {"three_planes", {480, 640, 3}, {0.5}, {240, 320, 3}},
+    {"single_plane_3d_drops_to_2d", {4, 6, 1}, {2}, {8, 12}},
+    {"one_to_thousand", {1, 1}, {1000, 1000}, {1000, 1000}},
+};
+
+class Sized : public ::testing::TestWithParam<SizeCase> {};
+
+// A constant plane stays constant through both passes up to the rounding of
+// the area weights, so every element is checked without a golden table.
+TEST_P(Sized, GivesTheRuleSizeAndKeepsAConstant) {
+    const SizeCase &c = GetParam();
+    Array a = filled(c.dims, 3.0);
+    std::vector<Array> args;
+    std::vector<const mxArray *> inputs = {a.get()};
+    for (double v : c.args) {
+        args.push_back(scalar(v));
+        inputs.push_back(args.back().get());
+    }
+    Result r = run(1, inputs);
+    ASSERT_FALSE(r.outcome.failed) << r.outcome.message;
+    ASSERT_NE(r.b, nullptr);
+    EXPECT_EQ(testhost::dimensions(r.b.get()), c.outDims);
+    EXPECT_EQ(mxGetClassID(r.b.get()), testhost::kDouble);
+    EXPECT_EQ(r.outcome.leakedBlocks, 0);
+    // One intermediate and two tables, all freed.
+    EXPECT_EQ(r.outcome.blocksAllocated, 3);
+    EXPECT_EQ(r.outcome.arraysCreated, 1);
+    const double *data = (const double *)testhost::realData(r.b.get());
+    for (size_t i = 0; i < testhost::elementCount(r.b.get()); ++i) ASSERT_NEAR(data[i], 3.0, 4e-15) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, Sized, ::testing::ValuesIn(kSizeCases),
+                         [](const ::testing::TestParamInfo<SizeCase> &i) { return std::string(i.param.name); });
+
+TEST(Entry, NoOutputVariableStillFillsTheFirstSlot) {
+    Array a = filled({2, 2}, 1.0), s = scalar(2);
+    Result r = run(0, {a.get(), s.get()});
+    ASSERT_FALSE(r.outcome.failed);
+    ASSERT_NE(r.b, nullptr);
+    EXPECT_EQ(testhost::dimensions(r.b.get()), (std::vector<int>{4, 4}));
+}
+
+TEST(Entry, ComplexAResamplesOnlyTheRealBlock) {
+    Array a(createArray(testhost::kDouble, {2, 1}, true));
+    const double re[] = {1, 2}, im[] = {100, 200};
+    for (int i = 0; i < 2; ++i) {
+        testhost::setElement(a.get(), false, (size_t)i, re[i]);
+        testhost::setElement(a.get(), true, (size_t)i, im[i]);
+    }
+    Array rows = scalar(4), cols = scalar(1);
+    Result r = run(1, {a.get(), rows.get(), cols.get()});
+    ASSERT_FALSE(r.outcome.failed);
+    EXPECT_EQ(testhost::imagData(r.b.get()), nullptr);  // B is real
+    const double *b = (const double *)testhost::realData(r.b.get());
+    const double want[] = {1, 1.25, 1.75, 2};
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(sameDouble(b[i], want[i]));
+}
+
+TEST(Entry, PlanesAreResizedOnTheirOwn) {
+    Array a(createArray(testhost::kDouble, {4, 1, 2}, false));
+    const double v[] = {1, 2, 3, 4, 10, 20, 30, 40};
+    for (int i = 0; i < 8; ++i) testhost::setElement(a.get(), false, (size_t)i, v[i]);
+    Array s = scalar(0.5);
+    Result r = run(1, {a.get(), s.get()});
+    ASSERT_FALSE(r.outcome.failed);
+    EXPECT_EQ(testhost::dimensions(r.b.get()), (std::vector<int>{2, 1, 2}));
+    const double *b = (const double *)testhost::realData(r.b.get());
+    const double want[] = {1.5, 3.5, 15, 35};
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(sameDouble(b[i], want[i]));
+}
+
+}  // namespace

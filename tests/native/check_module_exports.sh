@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# The Linux module exports only its entry point and needs only the C runtime
+# (the host operations are left for the loading process to provide).
+set -euo pipefail
+module=$1
+exports=$(nm -D --defined-only "$module" | awk '$2 ~ /^[TtDdBbRr]$/ {print $3}' | sort)
+if [ "$exports" != "mexFunction" ]; then
+  echo "unexpected exports:"; echo "$exports"; exit 1
+fi
+needed=$(objdump -p "$module" | awk '/NEEDED/ {print $2}' | sort | tr '\n' ' ')
+for lib in $needed; do
+  case "$lib" in libc.so.*|libm.so.*) ;; *) echo "unexpected dependency: $lib"; exit 1 ;; esac
+done
+undefined=$(nm -D --undefined-only "$module" | awk '{print $2}' | sed 's/@.*//' | sort -u)
+for sym in $undefined; do
+  case "$sym" in
+    mx*|mex*|ceil|floor|__cxa_finalize|_ITM_*|__gmon_start__) ;;
+    *) echo "unexpected import: $sym"; exit 1 ;;
+  esac
+done
+echo "exports: $exports; needs: $needed"
