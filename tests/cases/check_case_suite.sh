@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# check_case_suite.sh RULE RUNNER [RUNNER ARGS...]
+#
+# Runs every committed case file through one runner call (some runners take
+# seconds to start) and compares its output, bit for bit, with the expected
+# outputs. A case file X.cases is checked against X.RULE.expected where the
+# scale-form size rule matters, else against X.expected. In expected files
+# '#' starts a comment; blank lines and carriage returns are ignored.
+#
+# CASE_PATH_MAP, if set, names a command that turns a case file's path into
+# the form the runner reads (for example "winepath -w").
+set -euo pipefail
+rule=$1
+shift
+cases_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../cases" && pwd)
+
+files=()
+expected=()
+for f in "$cases_dir"/*.cases; do
+  base=${f%.cases}
+  if [ -f "$base.$rule.expected" ]; then
+    expected+=("$base.$rule.expected")
+  elif [ -f "$base.expected" ]; then
+    expected+=("$base.expected")
+  else
+    echo "no expected output for $f (rule $rule)" >&2
+    exit 1
+  fi
+  if [ -n "${CASE_PATH_MAP:-}" ]; then
+    files+=("$($CASE_PATH_MAP "$f")")
+  else
+    files+=("$f")
+  fi
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+normalise() { tr -d '\r' | sed -e 's/#.*//' -e 's/[[:space:]]*$//' -e '/^$/d'; }
+
+if ! "$@" "${files[@]}" > "$work/raw"; then
+  echo "runner failed: $*" >&2
+  exit 1
+fi
+normalise < "$work/raw" > "$work/actual"
+cat "${expected[@]}" | normalise > "$work/expected"
+if ! diff -u "$work/expected" "$work/actual" > "$work/diff"; then
+  head -n 80 "$work/diff"
+  echo "case suite: output differs from the expected (rule $rule)" >&2
+  exit 1
+fi
+echo "case suite: $(grep -c '^case ' "$work/actual") cases identical (rule $rule)"
