@@ -6,7 +6,7 @@
 # libmat from beside itself and libSystem from the system, in that order;
 # takes every host operation from the library that provides it, and ceil and
 # floor from libSystem; carries classic dyld information (no chained
-# fixups) and no initialisers. The i386 bundle also has no call stubs (see
+# fixups), no initialisers and no writable data of its own. The i386 bundle also has no call stubs (see
 # platform/mac/i386/host_calls.h).
 set -euo pipefail
 arch=$1
@@ -44,6 +44,17 @@ minos=$($otool -l "$module" | awk '/LC_VERSION_MIN_MACOSX/ {f=1} f && $1 == "ver
 
 sections=$($otool -lv "$module" | awk '$1 == "sectname" {name=$2} $1 == "type" {print name, $2}')
 if grep -qE 'S_MOD_(INIT|TERM)_FUNC_POINTERS' <<<"$sections"; then fail "has initialiser or finaliser sections"; fi
+
+# No writable data of the module's own: the __DATA segment holds only what
+# the dynamic linker fills in (symbol pointers, the linker's __dyld_private,
+# the bound import pointers of the i386 build).
+data_sections=$($otool -lv "$module" | awk '$1 == "cmd" {name=""} $1 == "sectname" {name=$2} $1 == "segname" && $2 == "__DATA" && name != "" {print name; name=""}')
+for sect in $data_sections; do
+  case "$sect" in __got|__nl_symbol_ptr|__la_symbol_ptr|__data|__const) ;; *) fail "has a data section $sect" ;; esac
+done
+data=$(${NM:-llvm-nm-14} -m "$module" | awk '/\(__DATA,/ {print $NF}' |
+       grep -vE '^(__dyld_private|__ZL[0-9]+boxlerpImport_[A-Za-z0-9_]+)$' || true)
+[ -z "$data" ] || fail "has writable data: $(echo $data)"
 
 # Imports as "dylib symbol", from the bind and the lazy bind tables.
 binds=$($objdump --macho --bind "$module" | awk 'f && NF >= 7 {print $6, $7} /^segment/ {f=1}')
