@@ -38,6 +38,8 @@ function(boxlerp_add_module target)
     PREFIX "" SUFFIX "" OUTPUT_NAME ${M_OUTPUT}
     LINKER_LANGUAGE C
     LINK_DEPENDS ${script})
-  target_link_options(${target} PRIVATE -Wl,--version-script=${script} -static-libgcc -Wl,--as-needed)
+  # No start files: loading or unloading the module runs none of its code.
+  target_link_options(${target} PRIVATE -Wl,--version-script=${script} -static-libgcc -nostartfiles
+    -Wl,--as-needed -Wl,--no-undefined-version)
   target_link_libraries(${target} PRIVATE m)
 endfunction()
