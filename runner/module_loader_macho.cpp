@@ -19,7 +19,7 @@ const char kLibSystem[] = "/usr/lib/libSystem.B.dylib";
 
 // Every lazy pointer is bound at load, so the stub helpers that would call
 // the lazy binder never run; if one did, the loader has missed a bind.
-extern "C" void lazyBinderReached() {
+void lazyBinderReached() {
     fprintf(stderr, "boxlerp-run: the bundle called the lazy binder: a lazy bind was not applied\n");
     abort();
 }
