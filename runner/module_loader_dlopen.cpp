@@ -1,6 +1,4 @@
 #include <dlfcn.h>
-#include <limits.h>
-#include <unistd.h>
 
 #include "module_loader.h"
 
@@ -19,13 +17,4 @@ bool loadModule(const std::string &path, LoadedModule *module, std::string *erro
         return false;
     }
     return true;
-}
-
-std::string defaultModulePath(const char *argv0) {
-    char self[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string exe = n > 0 ? std::string(self, (size_t)n) : std::string(argv0);
-    const size_t slash = exe.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : exe.substr(0, slash);
-    return dir + "/" BOXLERP_MODULE_FILE;
 }

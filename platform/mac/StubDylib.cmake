@@ -1,0 +1,32 @@
+# boxlerp_stub_dylib(<target> <stub.tbd> [<dylib target>...])
+# An i386 dylib with the install name and the exported symbols of a text
+# stub: a link-time stand-in for a library, never loaded by anything. Each
+# symbol is an empty function under its exact Mach-O name.
+function(boxlerp_stub_dylib target tbd)
+  file(READ ${tbd} text)
+  string(REGEX MATCH "install-name:[ ]*'([^']*)'" _ "${text}")
+  set(install_name ${CMAKE_MATCH_1})
+  if(install_name STREQUAL "")
+    message(FATAL_ERROR "${tbd}: no install-name")
+  endif()
+  string(REGEX MATCH "symbols:[ ]*\\[([^]]*)\\]" _ "${text}")
+  string(REGEX REPLACE "[ \n]" "" symbols "${CMAKE_MATCH_1}")
+  string(REPLACE "," ";" symbols "${symbols}")
+  get_filename_component(name ${tbd} NAME_WE)
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/stubs/${name}_stub.c)
+  set(code "/* Generated from ${name}.tbd. */\ntypedef int boxlerp_stub_unit;\n")
+  set(i 0)
+  foreach(symbol ${symbols})
+    string(APPEND code "void boxlerp_stub_${i}(void) __asm__(\"${symbol}\");\nvoid boxlerp_stub_${i}(void) {}\n")
+    math(EXPR i "${i} + 1")
+  endforeach()
+  file(CONFIGURE OUTPUT ${source} CONTENT "${code}" @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${tbd})
+  add_library(${target} SHARED ${source})
+  string(REGEX REPLACE "^lib" "" output_name ${name})
+  set_target_properties(${target} PROPERTIES
+    OUTPUT_NAME ${output_name}
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/stubs)
+  target_link_options(${target} PRIVATE "SHELL:-install_name ${install_name}")
+  target_link_libraries(${target} PRIVATE ${ARGN})
+endfunction()

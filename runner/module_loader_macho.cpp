@@ -1,0 +1,117 @@
+// Mac bundles, run on Linux: our Mach-O loader maps the bundle and binds
+// its imports to the test host linked into this runner (the libmx and
+// libmex operations) and to the C library (ceil and floor, which the bundle
+// takes from libSystem).
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "macho_image.h"
+#include "module_loader.h"
+
+namespace {
+
+const char kLibMx[] = "@loader_path/libmx.dylib";
+const char kLibMex[] = "@loader_path/libmex.dylib";
+const char kLibMat[] = "@loader_path/libmat.dylib";
+const char kLibSystem[] = "/usr/lib/libSystem.B.dylib";
+
+// Every lazy pointer is bound at load, so the stub helpers that would call
+// the lazy binder never run; if one did, the loader has missed a bind.
+void lazyBinderReached() {
+    fprintf(stderr, "boxlerp-run: the bundle called the lazy binder: a lazy bind was not applied\n");
+    abort();
+}
+
+struct HostSymbol {
+    const char *library;
+    const char *name;  // as the bundle names it, with the Mach-O underscore
+    void *address;
+};
+
+template <typename Fn>
+void *address(Fn *fn) {
+    return reinterpret_cast<void *>(fn);
+}
+
+const HostSymbol kHostSymbols[] = {
+    {kLibMx, "_mxGetNumberOfDimensions_700", address(&mxGetNumberOfDimensions_700)},
+    {kLibMx, "_mxGetDimensions_700", address(&mxGetDimensions_700)},
+    {kLibMx, "_mxGetClassID", address(&mxGetClassID)},
+    {kLibMx, "_mxGetScalar", address(&mxGetScalar)},
+    {kLibMx, "_mxGetData", address(&mxGetData)},
+    {kLibMx, "_mxGetElementSize", address(&mxGetElementSize)},
+    {kLibMx, "_mxIsSparse", address(&mxIsSparse)},
+    {kLibMx, "_mxCreateNumericArray_700", address(&mxCreateNumericArray_700)},
+    {kLibMx, "_mxCalloc", address(&mxCalloc)},
+    {kLibMx, "_mxMalloc", address(&mxMalloc)},
+    {kLibMx, "_mxFree", address(&mxFree)},
+    {kLibMex, "_mexErrMsgTxt", address(&mexErrMsgTxt)},
+    {kLibSystem, "_ceil", address(static_cast<double (*)(double)>(&ceil))},
+    {kLibSystem, "_floor", address(static_cast<double (*)(double)>(&floor))},
+    {kLibSystem, "dyld_stub_binder", address(&lazyBinderReached)},
+};
+
+bool knowsLibrary(const std::string &name) {
+    return name == kLibMx || name == kLibMex || name == kLibMat || name == kLibSystem;
+}
+
+void *resolve(const std::string &library, const std::string &symbol) {
+    for (const HostSymbol &s : kHostSymbols)
+        if (library == s.library && symbol == s.name) return s.address;
+    return nullptr;
+}
+
+// The 32-bit Mac convention keeps the stack 16-byte aligned at every call,
+// and the bundle's code relies on it. These thunks realign on entry, so the
+// call into the bundle is aligned whatever the caller kept; the empty asm
+// after the call keeps the compiler from turning it into a jump, which would
+// hand over the caller's alignment instead.
+#if defined(__i386__)
+#define BOXLERP_REALIGN_STACK __attribute__((force_align_arg_pointer))
+#else
+#define BOXLERP_REALIGN_STACK
+#endif
+
+testhost::MexFunction g_mexFunction = nullptr;
+const char *(*g_mexVersion)() = nullptr;
+
+BOXLERP_REALIGN_STACK void callMexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
+    g_mexFunction(nlhs, plhs, nrhs, prhs);
+    asm volatile("" ::: "memory");
+}
+
+BOXLERP_REALIGN_STACK const char *callMexVersion() {
+    const char *text = g_mexVersion();
+    asm volatile("" ::: "memory");
+    return text;
+}
+
+}  // namespace
+
+bool loadModule(const std::string &path, LoadedModule *module, std::string *error) {
+    static MachoBundle bundle;  // mapped for the life of the process
+    const MachoHost host{knowsLibrary, resolve};
+    if (!loadMachoBundle(path, host, &bundle, error)) return false;
+
+    const auto function = bundle.exports.find("_mexFunction");
+    if (function == bundle.exports.end()) {
+        *error = path + " does not export _mexFunction";
+        return false;
+    }
+    const auto version = bundle.exports.find("_mexVersion");
+    for (const auto &entry : {function, version}) {
+        if (entry != bundle.exports.end() && !bundle.isCode(entry->second)) {
+            *error = entry->first + " is not in an executable segment";
+            return false;
+        }
+    }
+    g_mexFunction = reinterpret_cast<testhost::MexFunction>(function->second);
+    module->mexFunction = callMexFunction;
+    if (version != bundle.exports.end()) {
+        g_mexVersion = reinterpret_cast<const char *(*)()>(version->second);
+        module->mexVersion = callMexVersion;
+    }
+    return true;
+}

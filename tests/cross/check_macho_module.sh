@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# check_macho_module.sh ARCH MODULE EXPORT...
+#
+# The shipped shape of a Mac module: a Mach-O bundle for ARCH (i386 or
+# x86_64) that exports exactly the given symbols; loads libmx, libmex and
+# libmat from beside itself and libSystem from the system, in that order;
+# takes every host operation from the library that provides it, and ceil and
+# floor from libSystem; carries classic dyld information (no chained
+# fixups), no initialisers and no writable data of its own. The i386 bundle also has no call stubs (see
+# platform/mac/i386/host_calls.h).
+set -euo pipefail
+arch=$1
+module=$2
+shift 2
+want_exports=$(printf '%s\n' "$@" | sort)
+otool=${OTOOL:-llvm-otool-14}
+objdump=${LLVM_OBJDUMP:-llvm-objdump-14}
+fail() { echo "$module: $*" >&2; exit 1; }
+
+header=$($otool -hv "$module" | tail -n 1)
+read -r magic cpu _ _ filetype _ <<<"$header"
+case "$arch" in
+  i386) [ "$magic" = MH_MAGIC ] && [ "$cpu" = I386 ] || fail "not a 32-bit i386 Mach-O file: $header" ;;
+  x86_64) [ "$magic" = MH_MAGIC_64 ] && [ "$cpu" = X86_64 ] || fail "not a 64-bit x86_64 Mach-O file: $header" ;;
+  *) fail "unknown architecture $arch" ;;
+esac
+[ "$filetype" = BUNDLE ] || fail "file type $filetype, not BUNDLE"
+
+exports=$($objdump --macho --exports-trie "$module" | awk '/^0x/ {print $2}' | sort)
+[ "$exports" = "$want_exports" ] || fail "exports '$(echo $exports)', expected '$(echo $want_exports)'"
+
+dylibs=$($otool -L "$module" | tail -n +2 | awk '{print $1}')
+want_dylibs="@loader_path/libmx.dylib
+@loader_path/libmex.dylib
+@loader_path/libmat.dylib
+/usr/lib/libSystem.B.dylib"
+[ "$dylibs" = "$want_dylibs" ] || fail "loads '$(echo $dylibs)', expected '$(echo $want_dylibs)'"
+
+commands=$($otool -l "$module" | awk '$1 == "cmd" {print $2}')
+grep -qE '^LC_DYLD_INFO(_ONLY)?$' <<<"$commands" || fail "no LC_DYLD_INFO"
+if grep -qE 'CHAINED_FIXUPS|EXPORTS_TRIE' <<<"$commands"; then fail "uses chained fixups"; fi
+minos=$($otool -l "$module" | awk '/LC_VERSION_MIN_MACOSX/ {f=1} f && $1 == "version" {print $2; exit}
+                                   /LC_BUILD_VERSION/ {g=1} g && $1 == "minos" {print $2; exit}')
+
+sections=$($otool -lv "$module" | awk '$1 == "sectname" {name=$2} $1 == "type" {print name, $2}')
+if grep -qE 'S_MOD_(INIT|TERM)_FUNC_POINTERS' <<<"$sections"; then fail "has initialiser or finaliser sections"; fi
+
+# No writable data of the module's own: the __DATA segment holds only what
+# the dynamic linker fills in (symbol pointers, the linker's __dyld_private,
+# the bound import pointers of the i386 build).
+data_sections=$($otool -lv "$module" | awk '$1 == "cmd" {name=""} $1 == "sectname" {name=$2} $1 == "segname" && $2 == "__DATA" && name != "" {print name; name=""}')
+for sect in $data_sections; do
+  case "$sect" in __got|__nl_symbol_ptr|__la_symbol_ptr|__data|__const) ;; *) fail "has a data section $sect" ;; esac
+done
+data=$(${NM:-llvm-nm-14} -m "$module" | awk '/\(__DATA,/ {print $NF}' |
+       grep -vE '^(__dyld_private|__ZL[0-9]+boxlerpImport_[A-Za-z0-9_]+)$' || true)
+[ -z "$data" ] || fail "has writable data: $(echo $data)"
+
+# Imports as "dylib symbol", from the bind and the lazy bind tables.
+binds=$($objdump --macho --bind "$module" | awk 'f && NF >= 7 {print $6, $7} /^segment/ {f=1}')
+lazy=$($objdump --macho --lazy-bind "$module" | awk 'f && NF >= 5 {print $4, $5} /^segment/ {f=1}')
+imports=$(printf '%s\n%s\n' "$binds" "$lazy" | sed '/^$/d' | sort -u)
+while read -r dylib symbol; do
+  case "$symbol" in
+    _mx*) want=libmx ;;
+    _mex*) want=libmex ;;
+    _ceil|_floor|dyld_stub_binder) want=libSystem ;;
+    *) fail "imports $symbol, which is neither a host operation nor ceil or floor" ;;
+  esac
+  [ "$dylib" = "$want" ] || fail "takes $symbol from $dylib, not $want"
+done <<<"$imports"
+host=$(awk '$1 == "libmx" || $1 == "libmex" {print substr($2, 2)}' <<<"$imports" | sort -u)
+declared=$(grep -oE '\b(mx|mex)[A-Za-z_0-9]*\(' "$(dirname "${BASH_SOURCE[0]}")/../../hostapi/mex_api.h" | tr -d '(' | sort -u)
+[ "$host" = "$declared" ] || fail "host imports differ from hostapi/mex_api.h: $(diff <(echo "$declared") <(echo "$host") | tr '\n' ' ')"
+
+if [ "$arch" = i386 ]; then
+  if grep -q S_SYMBOL_STUBS <<<"$sections"; then fail "has call stubs, which the i386 linker makes unsafe to slide"; fi
+  [ -z "$lazy" ] || fail "has lazy binds"
+fi
+
+echo "$(basename "$module"): $arch bundle, macOS $minos; exports:" $exports
+echo "loads:" $dylibs
+echo "imports:" $(awk '{print $2 "(" $1 ")"}' <<<"$imports")
