@@ -1,0 +1,1 @@
+% boxlerp help placeholder
