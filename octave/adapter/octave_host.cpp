@@ -29,7 +29,19 @@ enum ClassicClass {
 
 // Octave's mex.h spells its array handle as void: the classic handle the
 // module passes around is that same pointer.
-const mxArray *octaveArray(const mxArray_tag *array) { return static_cast<const mxArray *>(array); }
+//
+// A complex argument is split into its real and imaginary blocks before
+// anything else is asked of it. Octave 7 makes that split the first time the
+// data is asked for, and when its size had been asked before, it keeps some
+// 80 bytes per call for good (measured: a loop of calls grows without end).
+// Asking for the data first moves the split to the start of the call (a
+// call that is then refused has paid for it in vain); Octave frees it with
+// the call either way.
+const mxArray *octaveArray(const mxArray_tag *array) {
+    const mxArray *a = static_cast<const mxArray *>(array);
+    if (mxIsComplex(a)) (void)mxGetData(a);
+    return a;
+}
 
 int classicClass(mxClassID id) {
     switch (id) {
