@@ -133,3 +133,35 @@
 %!   end_try_catch
 %!   assert (boxlerp (A, 4, 2), B42, 0);
 %! endfor
+
+## The committed case files through this Octave: bit for bit the native
+## runner's expected outputs (the ctest cases.octave.ceiling runs the same
+## suite through the shared checker).
+%!function text = normalised (text)
+%!  text = regexprep (text, '#[^\n]*', '');
+%!  text = regexprep (text, '[ \t\r]+\n', "\n");
+%!  text = regexprep (text, '\n+', "\n");
+%!  text = regexprep (text, '^\n|\n$', '');
+%!endfunction
+%!test
+%! cases = fullfile (fileparts (file_in_loadpath ("boxlerp_run_cases.m")), "..", "..", "cases");
+%! files = dir (fullfile (cases, "*.cases"));
+%! assert (numel (files) > 0);
+%! for k = 1:numel (files)
+%!   base = fullfile (cases, files(k).name(1:end-6));
+%!   expected = [base ".ceiling.expected"];
+%!   if (! exist (expected, "file"))
+%!     expected = [base ".expected"];
+%!   endif
+%!   actual = evalc ("boxlerp_run_cases ({fullfile(cases, files(k).name)});");
+%!   want = strsplit (normalised (fileread (expected)), "\n");
+%!   got = strsplit (normalised (actual), "\n");
+%!   if (! isequal (got, want))
+%!     n = min (numel (got), numel (want));
+%!     first = find (! strcmp (got(1:n), want(1:n)), 1);
+%!     if (isempty (first))
+%!       first = n + 1;
+%!     endif
+%!     error ("%s: differs from line %d of the expected output", files(k).name, first);
+%!   endif
+%! endfor
