@@ -148,6 +148,8 @@ int boxlerp_oct_mxIsSparse(const mxArray_tag *array) { return mxIsSparse(octaveA
 mxArray_tag *boxlerp_oct_mxCreateNumericArray_700(int ndim, const int *dims, int classID,
                                                   int complexity) {
     if (ndim < 0) ndim = 0;
+    for (int i = 0; i < ndim; ++i)
+        if (dims[i] < 0) boxlerp_oct_mexErrMsgTxt(MSG_NEGATIVE_SIZE);
     mwSize *wide = (mwSize *)mxMalloc((size_t)ndim * sizeof(mwSize));
     for (int i = 0; i < ndim; ++i) wide[i] = dims[i];
     mxArray *b = mxCreateNumericArray((mwSize)ndim, wide, octaveClass(classID),
