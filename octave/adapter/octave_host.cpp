@@ -87,6 +87,17 @@ mxClassID octaveClass(int id) {
     }
 }
 
+// Element (1,1) of a sparse array: the first stored value of column 1 when
+// it sits in row 1, else 0. (Octave's own answer is the first stored value
+// wherever it sits, and it refuses a complex sparse array once split.)
+double sparseFirstElement(const mxArray *a) {
+    const mwIndex *jc = mxGetJc(a);
+    const mwIndex *ir = mxGetIr(a);
+    if (jc[1] == jc[0] || ir[jc[0]] != 0) return 0.0;
+    if (mxIsLogical(a)) return static_cast<const mxLogical *>(mxGetData(a))[jc[0]] ? 1.0 : 0.0;
+    return static_cast<const double *>(mxGetData(a))[jc[0]];
+}
+
 }  // namespace
 
 extern "C" {
@@ -129,11 +140,13 @@ int boxlerp_oct_mxGetClassID(const mxArray_tag *array) {
     return classicClass(mxGetClassID(octaveArray(array)));
 }
 
-// An empty array reads as 0, as the classic host gives it; Octave would end
-// the call with a conversion error of its own instead.
+// The value of the first element, as the classic host gives it: an empty
+// array reads as 0 (Octave would end the call with a conversion error of
+// its own), a complex one as its real part.
 double boxlerp_oct_mxGetScalar(const mxArray_tag *array) {
     const mxArray *a = octaveArray(array);
     if (mxGetNumberOfElements(a) == 0) return 0.0;
+    if (mxIsSparse(a)) return sparseFirstElement(a);
     return mxGetScalar(a);
 }
 

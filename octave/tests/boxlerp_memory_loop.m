@@ -49,7 +49,7 @@ function [made, refused] = one_round (A, A3, calls)
           boxlerp (A, 3, 4);                  # no output variable: ans
           B = ans;
         case 4
-          B = boxlerp (complex (A, A), 0.75);
+          B = boxlerp (complex (A, A), sparse (complex (0.75, 1)));  # both split by Octave
         case 5
           [B, C] = boxlerp (A, 2);            # refused: one output expected
         case 6

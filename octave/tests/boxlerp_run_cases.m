@@ -32,9 +32,15 @@ function status = boxlerp_run_cases (files)
 endfunction
 
 function out = run_case (tc)
+  out = ["case " tc.name "\n"];
+  if (! isempty (tc.inputs) && sparse_3d_double (tc.inputs{1}))
+    ## The one input whose storage the module would look at but that no
+    ## Octave array can have: said plainly rather than run in another form.
+    out = [out "error (runner) Octave has no 3-D sparse arrays\n"];
+    return;
+  endif
   args = cellfun (@make_input, tc.inputs, "uniformoutput", false);
   [outputs, message] = call_module (tc.nlhs, args);
-  out = ["case " tc.name "\n"];
   if (! isempty (message))
     out = [out "error " strip_prefix(message) "\n"];
   elseif (! isempty (outputs))
@@ -73,7 +79,8 @@ endfunction
 ## arrays of more than two dimensions and no sparse single or integer
 ## arrays; such an input is passed in the nearest form Octave has (real, or
 ## dense), which the module answers the same way, because it refuses the
-## class or the dimensions before it looks at complexity or storage.
+## class or the dimensions before it looks at complexity or storage. (A 3-D
+## sparse double A is the exception; run_case reports it.)
 function v = make_input (in)
   dims = in.dims;
   if (numel (dims) < 2)
@@ -104,6 +111,14 @@ function v = make_input (in)
   if (in.sparse && ndims (v) == 2 && (isa (v, "double") || islogical (v)))
     v = sparse (v);
   endif
+endfunction
+
+function yes = sparse_3d_double (in)
+  dims = in.dims;
+  while (numel (dims) > 2 && dims(end) == 1)
+    dims(end) = [];
+  endwhile
+  yes = in.sparse && strcmp (in.class, "double") && numel (dims) == 3;
 endfunction
 
 function out = format_array (b)

@@ -103,9 +103,15 @@
 %!assert (boxlerp (A, true, 2), boxlerp (A, 1, 2), 0)
 %!assert (boxlerp (A, zeros (0, 1)), zeros (0, 0))   # empty reads as 0
 
-## Sparse A is refused; a sparse scale is read like a full one.
+## Sparse A is refused. A sparse scale, rows or cols is read as its element
+## (1,1), like a full one: 0 when that element is not stored, the real part
+## when complex.
 %!error <^boxlerp: Sparse A is not supported\.$> boxlerp (sparse (A), 2)
 %!assert (boxlerp (A, sparse (4), 2), B42, 0)
+%!assert (size (boxlerp (A, sparse ([0 3]))), [0 0])
+%!assert (size (boxlerp (A, sparse ([2; 0]), sparse ([0; 3]))), [2 0])
+%!assert (boxlerp (A, sparse (complex (4, 7)), sparse (true) + 1), B42, 0)
+%!assert (boxlerp (complex (A, A), complex (4, 1), complex (2, 1)), B42, 0)
 
 ## Octave's 64-bit sizes: what does not fit the module's 32-bit sizes is
 ## refused, never truncated (2^31 rows of nothing would otherwise wrap to
