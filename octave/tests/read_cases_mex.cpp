@@ -1,0 +1,112 @@
+// boxlerp_read_cases(FILE): the case files, parsed by the very parser the
+// native runner uses (runner/case_file.cpp), handed to Octave as a struct
+// array. Octave then builds each input and calls the module itself, so a
+// case means the same thing in every runner, hex floats and all.
+//
+// A test tool, never shipped: it uses the C++ library freely.
+//
+// Each element: name (char), nlhs (double), inputs (cell of structs with
+// class (char), dims (row), complex, sparse (logical), re, im (columns)).
+#include <mex.h>
+#include <string.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "runner/case_file.h"
+
+// The one test host function the parser needs; test_host.h itself cannot be
+// included next to Octave's mex.h (both declare the host operations).
+namespace testhost {
+int classFromName(const std::string &name);
+}
+
+namespace {
+
+// Class names and numbers as the case format and the classic host know them.
+struct ClassName {
+    const char *name;
+    int id;
+};
+const ClassName kClassNames[] = {
+    {"logical", 3}, {"char", 4},   {"double", 6}, {"single", 7}, {"int8", 8},    {"uint8", 9},
+    {"int16", 10},  {"uint16", 11}, {"int32", 12}, {"uint32", 13}, {"int64", 14}, {"uint64", 15},
+};
+
+const char *nameOfClass(int id) {
+    for (const ClassName &c : kClassNames)
+        if (c.id == id) return c.name;
+    return "unknown";
+}
+
+mxArray *column(const std::vector<double> &values) {
+    mxArray *a = mxCreateDoubleMatrix((mwSize)values.size(), 1, mxREAL);
+    if (!values.empty()) memcpy(mxGetPr(a), values.data(), values.size() * sizeof(double));
+    return a;
+}
+
+mxArray *row(const std::vector<int> &values) {
+    mxArray *a = mxCreateDoubleMatrix(1, (mwSize)values.size(), mxREAL);
+    double *p = mxGetPr(a);
+    for (size_t i = 0; i < values.size(); ++i) p[i] = values[i];
+    return a;
+}
+
+mxArray *inputStruct(const CaseInput &in) {
+    const char *fields[] = {"class", "dims", "complex", "sparse", "re", "im"};
+    mxArray *s = mxCreateStructMatrix(1, 1, 6, fields);
+    mxSetField(s, 0, "class", mxCreateString(nameOfClass(in.classID)));
+    mxSetField(s, 0, "dims", row(in.dims));
+    mxSetField(s, 0, "complex", mxCreateLogicalScalar(in.complex));
+    mxSetField(s, 0, "sparse", mxCreateLogicalScalar(in.sparse));
+    mxSetField(s, 0, "re", column(in.real));
+    mxSetField(s, 0, "im", column(in.imag));
+    return s;
+}
+
+bool readFile(const std::string &path, std::string *text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    *text = s.str();
+    return true;
+}
+
+}  // namespace
+
+namespace testhost {
+int classFromName(const std::string &name) {
+    for (const ClassName &c : kClassNames)
+        if (name == c.name) return c.id;
+    return -1;
+}
+}  // namespace testhost
+
+extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
+    (void)nlhs;
+    if (nrhs != 1 || !mxIsChar(prhs[0])) mexErrMsgTxt("usage: cases = boxlerp_read_cases(FILE)");
+    char *path = mxArrayToString(prhs[0]);
+    const std::string file = path;
+    mxFree(path);
+
+    std::string text, error;
+    std::vector<TestCase> cases;
+    if (!readFile(file, &text)) error = "cannot read " + file;
+    else if (!parseCaseFile(text, &cases, &error)) error = file + ": " + error;
+    if (!error.empty()) mexErrMsgTxt(error.c_str());
+
+    const char *fields[] = {"name", "nlhs", "inputs"};
+    mxArray *out = mxCreateStructMatrix(1, (mwSize)cases.size(), 3, fields);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const TestCase &tc = cases[i];
+        mxArray *inputs = mxCreateCellMatrix(1, (mwSize)tc.inputs.size());
+        for (size_t k = 0; k < tc.inputs.size(); ++k) mxSetCell(inputs, (mwIndex)k, inputStruct(tc.inputs[k]));
+        mxSetField(out, (mwIndex)i, "name", mxCreateString(tc.name.c_str()));
+        mxSetField(out, (mwIndex)i, "nlhs", mxCreateDoubleScalar(tc.nlhs));
+        mxSetField(out, (mwIndex)i, "inputs", inputs);
+    }
+    plhs[0] = out;
+}

@@ -1,0 +1,8 @@
+# GNU Octave build: boxlerp.mex against Octave's MEX interface, its package,
+# and the tests that run inside Octave (framework tests, the case suite
+# through Octave, pkg install into a temporary prefix, the memory loop).
+set -euo pipefail
+scripts/need-packages cmake ninja-build g++ make binutils octave liboctave-dev
+cmake --preset octave
+cmake --build --preset octave
+ctest --preset octave
