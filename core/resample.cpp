@@ -9,6 +9,14 @@ void resample(const double *src, double *dst, int32_t inLen, int32_t outLen,
     const bool enlarging = outLen > inLen;
     InterpInfo *table = enlarging ? interpInfoUp(inLen, outLen, &count)
                                   : interpInfoDn(inLen, outLen, &count);
+    // With no record, no line or no plane there is nothing to write. The
+    // walk is skipped then, not merely empty: the line offsets below stay
+    // within the arrays only when both hold samples, and an empty array may
+    // still have up to 2^31 - 1 planes of empty lines.
+    if (count <= 0 || nLines <= 0 || nPlanes <= 0) {
+        mxFree(table);
+        return;
+    }
     // Fold the destination stride into the table once, so addressing an
     // output sample needs no multiplication in the loops.
     for (int32_t i = 0; i < count; ++i) table[i].outIndex *= nLines;

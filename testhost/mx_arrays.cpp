@@ -209,11 +209,13 @@ extern "C" double mxGetScalar(const mxArray *a) {
 
 extern "C" mxArray *mxCreateNumericArray_700(int ndim, const int *dims, mxClassID classID,
                                              mxComplexity complexity) {
-    std::vector<int> given(dims, dims + (ndim > 0 ? ndim : 0));
-    for (int d : given)
-        if (d < 0) testhost::detail::raiseError("Negative dimension.");
+    // An error jumps out of this frame without running destructors, so no
+    // local object may be alive when one is raised.
+    for (int i = 0; i < ndim; ++i)
+        if (dims[i] < 0) testhost::detail::raiseError("Negative dimension.");
     if (testhost::elementSize(classID) == 0) testhost::detail::raiseError("Unknown class.");
-    mxArray *a = newArray(classID, given, complexity != mxREAL, true);
+    mxArray *a = newArray(classID, std::vector<int>(dims, dims + (ndim > 0 ? ndim : 0)),
+                          complexity != mxREAL, true);
     if (!a) testhost::detail::raiseError("Out of memory.");
     ++g_created;
     if (g_inCall) g_callArrays.push_back(a);

@@ -91,4 +91,17 @@ TEST(Pass, EmptyInputLineLeavesDestinationAtZero) {
     for (double v : dst) EXPECT_TRUE(sameDouble(v, 0.0));
 }
 
+// An empty array can still have 2^31 - 1 planes (or lines): the pass must
+// not walk them, since their offsets overflow 32 bits, and must not touch
+// dst, which has no elements.
+TEST(Pass, EmptyLinesOverMaximalPlanesAreNotWalked) {
+    const int32_t kMaxCount = 2147483647;
+    const double none = 0;
+    double guard = 9;
+    resample(&none, &guard, 0, 0, 5, kMaxCount);  // 0 x 5 planes shrunk to 0
+    resample(&none, &guard, 3, 6, 0, kMaxCount);  // no lines per plane
+    resample(&none, &guard, 0, 0, kMaxCount, 1);  // lines with no samples
+    EXPECT_TRUE(sameDouble(guard, 9));
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gateway/messages.h"
+#include "testhost/host_state.h"
 #include "testhost/test_host.h"
 #include "tests/bits.h"
 
@@ -233,5 +234,43 @@ TEST(Entry, PlanesAreResizedOnTheirOwn) {
     const double want[] = {1.5, 3.5, 15, 35};
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(sameDouble(b[i], want[i]));
 }
+
+// When the host refuses a block it ends the call itself: the module never
+// regains control, so the host takes back what the call still held (at most
+// the buffer, when a pass asks for its table) and yields no output. The cap
+// makes the host refuse B, then the buffer, then the second pass's table.
+struct RefusedCase {
+    const char *name;
+    std::vector<int> dims;
+    std::vector<double> args;
+    int arraysCreated, blocksAllocated, blocksLeftToHost;
+};
+
+const RefusedCase kRefusedCases[] = {
+    {"result", {1, 1}, {512, 512}, 0, 0, 0},        // B: 2 MiB
+    {"buffer", {1, 300}, {1000, 1}, 1, 0, 0},       // buffer: 2.4 MB, B: 8 kB
+    {"second_table", {1, 1}, {1, 40000}, 1, 2, 1},  // 40000 records: 1.28 MB
+};
+
+class RefusedByHost : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedByHost, EndsTheCallWithNothingLeftBehind) {
+    const RefusedCase &c = GetParam();
+    Array a = filled(c.dims, 1.0), rows = scalar(c.args[0]), cols = scalar(c.args[1]);
+    testhost::setAllocationLimit((size_t)1 << 20);
+    Result r = run(1, {a.get(), rows.get(), cols.get()});
+    testhost::setAllocationLimit(0);
+    EXPECT_TRUE(r.outcome.failed);
+    EXPECT_EQ(r.outcome.message, "Out of memory.");
+    EXPECT_EQ(r.b, nullptr);
+    EXPECT_EQ(r.outcome.arraysCreated, c.arraysCreated);
+    // Requests that succeeded; the refused one is not counted.
+    EXPECT_EQ(r.outcome.blocksAllocated, c.blocksAllocated);
+    EXPECT_EQ(r.outcome.leakedBlocks, c.blocksLeftToHost);
+    EXPECT_EQ(testhost::detail::liveBlockCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, RefusedByHost, ::testing::ValuesIn(kRefusedCases),
+                         [](const ::testing::TestParamInfo<RefusedCase> &i) { return std::string(i.param.name); });
 
 }  // namespace
