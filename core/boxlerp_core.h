@@ -33,8 +33,8 @@ void resample(const double *src, double *dst, int32_t inLen, int32_t outLen,
               int32_t nLines, int32_t nPlanes);
 
 // Columns of the intermediate that resizePlanes works on at a time, sized
-// so that a strip of them stays in cache: between 1 and inCols (2 or more
-// when inCols is).
+// so that a strip of them stays in cache: at most inCols, and at least 16
+// (or inCols when it is smaller).
 int32_t stripColsFor(int32_t outRows, int32_t inCols);
 
 // Both passes of a resize, giving the bits that resample from src into a

@@ -26,7 +26,7 @@ const int32_t kBlock = 8;  // lines computed side by side
 void windowScalar(const InterpInfo *records, const RecordRun &w, bool enlarging, bool dstIsZero, int32_t kBegin, const LineSet &s, int32_t l) {
     const double *line = s.src + l * s.srcStride;
     const int32_t b = s.sampleBase;
-    double *base = s.dst + l;
+    double *base = s.dst + l * s.dstLineStride;
     if (enlarging) {
         for (int32_t i = w.first; i < w.end; ++i) {
             const InterpInfo &r = records[i];
@@ -77,9 +77,26 @@ void transposeBlock(const double *src, ptrdiff_t stride, int32_t n, double *tile
     }
 }
 
-void windowBlock(const InterpInfo *records, const RecordRun &w, bool enlarging, bool dstIsZero, int32_t kBegin, const LineSet &s, int32_t l,
-                 const double *tile) {
-    double *base = s.dst + l;
+// Two neighbouring lines' outputs: side by side, or each in its own column.
+template <bool kTransposed>
+inline __m128d loadPair(const double *d, ptrdiff_t lineStride) {
+    return kTransposed ? _mm_loadu_pd(d) : _mm_loadh_pd(_mm_load_sd(d), d + lineStride);
+}
+template <bool kTransposed>
+inline void storePair(double *d, ptrdiff_t lineStride, __m128d v) {
+    if (kTransposed) {
+        _mm_storeu_pd(d, v);
+    } else {
+        _mm_store_sd(d, v);
+        _mm_storeh_pd(d + lineStride, v);
+    }
+}
+
+template <bool kTransposed>
+void windowBlock(const InterpInfo *records, const RecordRun &w, bool enlarging, bool dstIsZero, int32_t kBegin,
+                 const LineSet &s, int32_t l, const double *tile) {
+    const ptrdiff_t ls = s.dstLineStride;
+    double *base = s.dst + l * ls;
     if (enlarging) {
         for (int32_t i = w.first; i < w.end; ++i) {
             const InterpInfo &r = records[i];
@@ -87,10 +104,9 @@ void windowBlock(const InterpInfo *records, const RecordRun &w, bool enlarging, 
             const double *x0 = tile + (r.inIndex0 - w.lo) * kBlock;
             const double *x1 = tile + (r.inIndex1 - w.lo) * kBlock;
             double *d = base + (r.outIndex - kBegin) * s.dstStride;
-            _mm_storeu_pd(d + 0, _mm_add_pd(_mm_mul_pd(_mm_load_pd(x0 + 0), w0), _mm_mul_pd(_mm_load_pd(x1 + 0), w1)));
-            _mm_storeu_pd(d + 2, _mm_add_pd(_mm_mul_pd(_mm_load_pd(x0 + 2), w0), _mm_mul_pd(_mm_load_pd(x1 + 2), w1)));
-            _mm_storeu_pd(d + 4, _mm_add_pd(_mm_mul_pd(_mm_load_pd(x0 + 4), w0), _mm_mul_pd(_mm_load_pd(x1 + 4), w1)));
-            _mm_storeu_pd(d + 6, _mm_add_pd(_mm_mul_pd(_mm_load_pd(x0 + 6), w0), _mm_mul_pd(_mm_load_pd(x1 + 6), w1)));
+            for (int j = 0; j < kBlock; j += 2)
+                storePair<kTransposed>(d + j * ls, ls,
+                                       _mm_add_pd(_mm_mul_pd(_mm_load_pd(x0 + j), w0), _mm_mul_pd(_mm_load_pd(x1 + j), w1)));
         }
         return;
     }
@@ -103,7 +119,8 @@ void windowBlock(const InterpInfo *records, const RecordRun &w, bool enlarging, 
         if (dstIsZero && !(k == w.kFirst && w.continued)) {
             a0 = a1 = a2 = a3 = _mm_setzero_pd();
         } else {
-            a0 = _mm_loadu_pd(d + 0), a1 = _mm_loadu_pd(d + 2), a2 = _mm_loadu_pd(d + 4), a3 = _mm_loadu_pd(d + 6);
+            a0 = loadPair<kTransposed>(d, ls), a1 = loadPair<kTransposed>(d + 2 * ls, ls);
+            a2 = loadPair<kTransposed>(d + 4 * ls, ls), a3 = loadPair<kTransposed>(d + 6 * ls, ls);
         }
         for (; i < w.end && records[i].outIndex == k; ++i) {
             const InterpInfo &r = records[i];
@@ -114,7 +131,8 @@ void windowBlock(const InterpInfo *records, const RecordRun &w, bool enlarging, 
             a2 = _mm_add_pd(_mm_mul_pd(wt, _mm_load_pd(x + 4)), a2);
             a3 = _mm_add_pd(_mm_mul_pd(wt, _mm_load_pd(x + 6)), a3);
         }
-        _mm_storeu_pd(d + 0, a0), _mm_storeu_pd(d + 2, a1), _mm_storeu_pd(d + 4, a2), _mm_storeu_pd(d + 6, a3);
+        storePair<kTransposed>(d, ls, a0), storePair<kTransposed>(d + 2 * ls, ls, a1);
+        storePair<kTransposed>(d + 4 * ls, ls, a2), storePair<kTransposed>(d + 6 * ls, ls, a3);
     }
 }
 
@@ -126,7 +144,10 @@ void applyWindow(const InterpInfo *records, const RecordRun &w, bool enlarging, 
     alignas(64) double tile[kWindow * kBlock];
     for (; l + kBlock <= s.nLines; l += kBlock) {
         transposeBlock(s.src + l * s.srcStride + (w.lo - s.sampleBase), s.srcStride, span, tile);
-        windowBlock(records, w, enlarging, dstIsZero, kBegin, s, l, tile);
+        if (s.dstLineStride == 1)
+            windowBlock<true>(records, w, enlarging, dstIsZero, kBegin, s, l, tile);
+        else
+            windowBlock<false>(records, w, enlarging, dstIsZero, kBegin, s, l, tile);
     }
 #else
     (void)span;
@@ -150,7 +171,9 @@ void applyRecords(const InterpInfo *records, int32_t count, bool enlarging, int3
         return;
     }
     startRuns(&run, kBegin, continued);
-    while (nextRun(records, count, enlarging, kEnd, kWindow, kWindowOutputs, &run)) {
+    // Outputs along a line that lie side by side need no limit of their own.
+    const int32_t maxOutputs = lines.dstStride == 1 ? kWindow : kWindowOutputs;
+    while (nextRun(records, count, enlarging, kEnd, kWindow, maxOutputs, &run)) {
         applyWindow(records, run, enlarging, dstIsZero, kBegin, lines, run.first < run.end ? run.hi - run.lo + 1 : 0);
     }
 }

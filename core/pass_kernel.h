@@ -10,7 +10,7 @@
 
 // Where the lines come from and where their outputs go: sample i of line l
 // is src[l * srcStride + i - sampleBase]; output sample k of line l is
-// dst[(k - kBegin) * dstStride + l].
+// dst[(k - kBegin) * dstStride + l * dstLineStride].
 struct LineSet {
     const double *src;
     ptrdiff_t srcStride;
@@ -18,6 +18,7 @@ struct LineSet {
     int32_t nLines;
     double *dst;
     ptrdiff_t dstStride;
+    ptrdiff_t dstLineStride;  // 1 for a transposed result
 };
 
 // Computes output samples kBegin..kEnd-1 of every line from the records that

@@ -20,6 +20,7 @@ void resample(const double *src, double *dst, int32_t inLen, int32_t outLen,
             lines.nLines = nLines;
             lines.dst = dst + (ptrdiff_t)p * nLines * outLen;
             lines.dstStride = nLines;
+            lines.dstLineStride = 1;
             applyRecords(table, count, enlarging, 0, outLen, false, false, lines);
         }
     }
