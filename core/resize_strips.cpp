@@ -19,7 +19,7 @@
 #endif
 
 // About 1 MiB of strip: inside a core's second-level cache.
-static const int64_t kStripDoubles = 128 * 1024;
+static const int64_t kStripDoubles = 32 * 1024;
 static const int64_t kMinStripCols = 16;
 
 int32_t stripColsFor(int32_t outRows, int32_t inCols) {
