@@ -49,10 +49,13 @@ void windowScalar(const InterpInfo *records, const RecordRun &w, bool enlarging,
 
 #if defined(__SSE2__)
 
-// tile[i * 8 + j] = sample i of line j, for n samples from src.
-void transposeBlock(const double *src, ptrdiff_t stride, int32_t n, double *tile) {
-    const double *l0 = src, *l1 = l0 + stride, *l2 = l1 + stride, *l3 = l2 + stride;
-    const double *l4 = l3 + stride, *l5 = l4 + stride, *l6 = l5 + stride, *l7 = l6 + stride;
+// tile[i * 8 + j] = sample i of line j, for n samples from src. A block of
+// fewer than eight lines repeats its last line in the lanes it lacks.
+void transposeBlock(const double *src, ptrdiff_t stride, int32_t nValid, int32_t n, double *tile) {
+    const double *line[kBlock];
+    for (int32_t j = 0; j < kBlock; ++j) line[j] = src + (j < nValid ? j : nValid - 1) * stride;
+    const double *l0 = line[0], *l1 = line[1], *l2 = line[2], *l3 = line[3];
+    const double *l4 = line[4], *l5 = line[5], *l6 = line[6], *l7 = line[7];
     int32_t i = 0;
     for (; i + 2 <= n; i += 2) {
         // All eight lines in one step, so their cache misses overlap.
@@ -77,14 +80,18 @@ void transposeBlock(const double *src, ptrdiff_t stride, int32_t n, double *tile
     }
 }
 
-// Two neighbouring lines' outputs: side by side, or each in its own column.
+// Lanes j and j+1 of a block: side by side, or each in its own column; in a
+// partial block only the lanes of lines that exist.
 template <bool kTransposed>
 inline __m128d loadPair(const double *d, ptrdiff_t lineStride) {
     return kTransposed ? _mm_loadu_pd(d) : _mm_loadh_pd(_mm_load_sd(d), d + lineStride);
 }
-template <bool kTransposed>
-inline void storePair(double *d, ptrdiff_t lineStride, __m128d v) {
-    if (kTransposed) {
+template <bool kTransposed, bool kPartial>
+inline void storePair(double *d, ptrdiff_t lineStride, __m128d v, int32_t j, int32_t nValid) {
+    if (kPartial) {
+        if (j < nValid) _mm_store_sd(d, v);
+        if (j + 1 < nValid) _mm_storeh_pd(d + lineStride, v);
+    } else if (kTransposed) {
         _mm_storeu_pd(d, v);
     } else {
         _mm_store_sd(d, v);
@@ -92,9 +99,9 @@ inline void storePair(double *d, ptrdiff_t lineStride, __m128d v) {
     }
 }
 
-template <bool kTransposed>
+template <bool kTransposed, bool kPartial>
 void windowBlock(const InterpInfo *records, const RecordRun &w, bool enlarging, bool dstIsZero, int32_t kBegin,
-                 const LineSet &s, int32_t l, const double *tile) {
+                 const LineSet &s, int32_t l, int32_t nValid, const double *tile) {
     const ptrdiff_t ls = s.dstLineStride;
     double *base = s.dst + l * ls;
     if (enlarging) {
@@ -105,8 +112,9 @@ void windowBlock(const InterpInfo *records, const RecordRun &w, bool enlarging, 
             const double *x1 = tile + (r.inIndex1 - w.lo) * kBlock;
             double *d = base + (r.outIndex - kBegin) * s.dstStride;
             for (int j = 0; j < kBlock; j += 2)
-                storePair<kTransposed>(d + j * ls, ls,
-                                       _mm_add_pd(_mm_mul_pd(_mm_load_pd(x0 + j), w0), _mm_mul_pd(_mm_load_pd(x1 + j), w1)));
+                storePair<kTransposed, kPartial>(
+                    d + j * ls, ls, _mm_add_pd(_mm_mul_pd(_mm_load_pd(x0 + j), w0), _mm_mul_pd(_mm_load_pd(x1 + j), w1)), j,
+                    nValid);
         }
         return;
     }
@@ -118,6 +126,11 @@ void windowBlock(const InterpInfo *records, const RecordRun &w, bool enlarging, 
         __m128d a0, a1, a2, a3;
         if (dstIsZero && !(k == w.kFirst && w.continued)) {
             a0 = a1 = a2 = a3 = _mm_setzero_pd();
+        } else if (kPartial) {
+            // Lanes of missing lines are computed but never stored.
+            double lanes[kBlock];
+            for (int32_t j = 0; j < kBlock; ++j) lanes[j] = j < nValid ? d[j * ls] : 0.0;
+            a0 = _mm_loadu_pd(lanes), a1 = _mm_loadu_pd(lanes + 2), a2 = _mm_loadu_pd(lanes + 4), a3 = _mm_loadu_pd(lanes + 6);
         } else {
             a0 = loadPair<kTransposed>(d, ls), a1 = loadPair<kTransposed>(d + 2 * ls, ls);
             a2 = loadPair<kTransposed>(d + 4 * ls, ls), a3 = loadPair<kTransposed>(d + 6 * ls, ls);
@@ -131,23 +144,32 @@ void windowBlock(const InterpInfo *records, const RecordRun &w, bool enlarging, 
             a2 = _mm_add_pd(_mm_mul_pd(wt, _mm_load_pd(x + 4)), a2);
             a3 = _mm_add_pd(_mm_mul_pd(wt, _mm_load_pd(x + 6)), a3);
         }
-        storePair<kTransposed>(d, ls, a0), storePair<kTransposed>(d + 2 * ls, ls, a1);
-        storePair<kTransposed>(d + 4 * ls, ls, a2), storePair<kTransposed>(d + 6 * ls, ls, a3);
+        storePair<kTransposed, kPartial>(d, ls, a0, 0, nValid);
+        storePair<kTransposed, kPartial>(d + 2 * ls, ls, a1, 2, nValid);
+        storePair<kTransposed, kPartial>(d + 4 * ls, ls, a2, 4, nValid);
+        storePair<kTransposed, kPartial>(d + 6 * ls, ls, a3, 6, nValid);
     }
 }
 
 #endif
 
-void applyWindow(const InterpInfo *records, const RecordRun &w, bool enlarging, bool dstIsZero, int32_t kBegin, const LineSet &s, int32_t span) {
+void applyWindow(const InterpInfo *records, const RecordRun &w, bool enlarging, bool dstIsZero, int32_t kBegin,
+                 const LineSet &s, int32_t span) {
     int32_t l = 0;
 #if defined(__SSE2__)
     alignas(64) double tile[kWindow * kBlock];
-    for (; l + kBlock <= s.nLines; l += kBlock) {
-        transposeBlock(s.src + l * s.srcStride + (w.lo - s.sampleBase), s.srcStride, span, tile);
-        if (s.dstLineStride == 1)
-            windowBlock<true>(records, w, enlarging, dstIsZero, kBegin, s, l, tile);
+    for (; l < s.nLines; l += kBlock) {
+        const int32_t nValid = s.nLines - l < kBlock ? s.nLines - l : kBlock;
+        // A transposed result keeps its last few lines on the scalar path,
+        // where they are cheap; a column layout computes them in a block.
+        if (nValid < kBlock && s.dstLineStride == 1) break;
+        transposeBlock(s.src + l * s.srcStride + (w.lo - s.sampleBase), s.srcStride, nValid, span, tile);
+        if (nValid < kBlock)
+            windowBlock<false, true>(records, w, enlarging, dstIsZero, kBegin, s, l, nValid, tile);
+        else if (s.dstLineStride == 1)
+            windowBlock<true, false>(records, w, enlarging, dstIsZero, kBegin, s, l, nValid, tile);
         else
-            windowBlock<false>(records, w, enlarging, dstIsZero, kBegin, s, l, tile);
+            windowBlock<false, false>(records, w, enlarging, dstIsZero, kBegin, s, l, nValid, tile);
     }
 #else
     (void)span;
