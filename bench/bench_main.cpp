@@ -64,7 +64,7 @@ int g_reps = 0;  // 0: adaptive
 double median(const std::function<void()> &run, const std::function<void()> &prepare, bool smoke) {
     std::vector<double> t;
     const int minReps = g_reps ? g_reps : (smoke ? 1 : 3);
-    const int maxReps = g_reps ? g_reps : (smoke ? 1 : 15);
+    const int maxReps = g_reps ? g_reps : (smoke ? 1 : 41);
     double total = 0;
     if (!smoke) {
         // Warms the code and faults in every page; a run this long is its
