@@ -7,6 +7,7 @@
 // rows being written stay few and hot. Every lane does the scalar operations
 // of the straightforward pass in its order, so the bits are the same.
 #include "pass_kernel.h"
+#include "pass_kernel_avx.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -154,7 +155,7 @@ void windowBlock(const InterpInfo *records, const RecordRun &w, bool enlarging, 
 #endif
 
 void applyWindow(const InterpInfo *records, const RecordRun &w, bool enlarging, bool dstIsZero, int32_t kBegin,
-                 const LineSet &s, int32_t span) {
+                 const LineSet &s, int32_t span, bool wide) {
     int32_t l = 0;
 #if defined(__SSE2__)
     alignas(64) double tile[kWindow * kBlock];
@@ -163,6 +164,13 @@ void applyWindow(const InterpInfo *records, const RecordRun &w, bool enlarging, 
         // A transposed result keeps its last few lines on the scalar path,
         // where they are cheap; a column layout computes them in a block.
         if (nValid < kBlock && s.dstLineStride == 1) break;
+#if BOXLERP_AVX_PATH
+        if (wide && nValid == kBlock) {
+            transposeBlockAvx(s.src + l * s.srcStride + (w.lo - s.sampleBase), s.srcStride, span, tile);
+            windowBlockAvx(records, w, enlarging, dstIsZero, kBegin, s, l, tile);
+            continue;
+        }
+#endif
         transposeBlock(s.src + l * s.srcStride + (w.lo - s.sampleBase), s.srcStride, nValid, span, tile);
         if (nValid < kBlock)
             windowBlock<false, true>(records, w, enlarging, dstIsZero, kBegin, s, l, nValid, tile);
@@ -174,13 +182,14 @@ void applyWindow(const InterpInfo *records, const RecordRun &w, bool enlarging, 
 #else
     (void)span;
 #endif
+    (void)wide;
     for (; l < s.nLines; ++l) windowScalar(records, w, enlarging, dstIsZero, kBegin, s, l);
 }
 
 }  // namespace
 
 void applyRecords(const InterpInfo *records, int32_t count, bool enlarging, int32_t kBegin, int32_t kEnd,
-                  bool dstIsZero, bool continued, const LineSet &lines) {
+                  bool dstIsZero, bool continued, const LineSet &lines, bool wide) {
     if (kEnd <= kBegin || lines.nLines <= 0) return;
     RecordRun run;
     if (count <= 0) {
@@ -189,14 +198,15 @@ void applyRecords(const InterpInfo *records, int32_t count, bool enlarging, int3
         if (!dstIsZero) return;
         startRuns(&run, kBegin, continued);
         nextRun(records, 0, false, kEnd, kWindow, kWindowOutputs, &run);
-        applyWindow(records, run, false, true, kBegin, lines, 0);
+        applyWindow(records, run, false, true, kBegin, lines, 0, wide);
         return;
     }
     startRuns(&run, kBegin, continued);
     // Outputs along a line that lie side by side need no limit of their own.
     const int32_t maxOutputs = lines.dstStride == 1 ? kWindow : kWindowOutputs;
     while (nextRun(records, count, enlarging, kEnd, kWindow, maxOutputs, &run)) {
-        applyWindow(records, run, enlarging, dstIsZero, kBegin, lines, run.first < run.end ? run.hi - run.lo + 1 : 0);
+        applyWindow(records, run, enlarging, dstIsZero, kBegin, lines, run.first < run.end ? run.hi - run.lo + 1 : 0,
+                    wide);
     }
 }
 

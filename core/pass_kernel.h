@@ -29,8 +29,9 @@ struct LineSet {
 // output kBegin when continued: it holds a sum begun by an earlier call);
 // every output of the range is written. Otherwise area outputs add onto
 // dst, and outputs no record names are left as they are.
+// wide: AVX may be used (see avxUsable); the bits are the same either way.
 void applyRecords(const InterpInfo *records, int32_t count, bool enlarging, int32_t kBegin, int32_t kEnd,
-                  bool dstIsZero, bool continued, const LineSet &lines);
+                  bool dstIsZero, bool continued, const LineSet &lines, bool wide);
 
 // A run of consecutive records of a table whose inputs lie within a span of
 // samples, and the outputs they produce. An output whose records do not fit

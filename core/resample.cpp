@@ -4,6 +4,7 @@
 #include "boxlerp_core.h"
 #include "hostapi/mex_api.h"
 #include "pass_kernel.h"
+#include "pass_kernel_avx.h"
 
 void resample(const double *src, double *dst, int32_t inLen, int32_t outLen,
               int32_t nLines, int32_t nPlanes) {
@@ -12,6 +13,7 @@ void resample(const double *src, double *dst, int32_t inLen, int32_t outLen,
     InterpInfo *table = enlarging ? interpInfoUp(inLen, outLen, &count)
                                   : interpInfoDn(inLen, outLen, &count);
     if (nLines > 0 && outLen > 0) {
+        const bool wide = avxUsable();
         for (int32_t p = 0; p < nPlanes; ++p) {
             LineSet lines;
             lines.src = src + (ptrdiff_t)p * nLines * inLen;
@@ -21,7 +23,7 @@ void resample(const double *src, double *dst, int32_t inLen, int32_t outLen,
             lines.dst = dst + (ptrdiff_t)p * nLines * outLen;
             lines.dstStride = nLines;
             lines.dstLineStride = 1;
-            applyRecords(table, count, enlarging, 0, outLen, false, false, lines);
+            applyRecords(table, count, enlarging, 0, outLen, false, false, lines, wide);
         }
     }
     mxFree(table);

@@ -13,6 +13,7 @@
 #include "boxlerp_core.h"
 #include "hostapi/mex_api.h"
 #include "pass_kernel.h"
+#include "pass_kernel_avx.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -99,6 +100,7 @@ void resizePlanes(const double *src, double *dst, double *strip, int32_t stripCo
     InterpInfo *rowTable = rowsUp ? interpInfoUp(inRows, outRows, &rowCount) : interpInfoDn(inRows, outRows, &rowCount);
     InterpInfo *colTable = colsUp ? interpInfoUp(inCols, outCols, &colCount) : interpInfoDn(inCols, outCols, &colCount);
     if (outRows > 0 && stripCols > 0) {
+        const bool wide = avxUsable();
         for (int32_t p = 0; p < nPlanes; ++p) {
             const double *a = src + (ptrdiff_t)p * inRows * inCols;
             double *b = dst + (ptrdiff_t)p * outRows * outCols;
@@ -115,7 +117,7 @@ void resizePlanes(const double *src, double *dst, double *strip, int32_t stripCo
                 columns.dst = strip;
                 columns.dstStride = 1;
                 columns.dstLineStride = outRows;
-                applyRecords(rowTable, rowCount, rowsUp, 0, outRows, true, false, columns);
+                applyRecords(rowTable, rowCount, rowsUp, 0, outRows, true, false, columns, wide);
                 secondPassColumns(colTable, run, colsUp, strip, outRows, b);
             }
         }

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "core/boxlerp_core.h"
+#include "core/pass_kernel.h"
+#include "core/pass_kernel_avx.h"
 #include "testhost/host_state.h"
 #include "testhost/test_host.h"
 #include "tests/bits.h"
@@ -193,6 +195,42 @@ TEST(PassEquivalence, EntryPointGivesTheTwoPassBits) {
         testhost::destroyArray(plhs[0]);
         testhost::destroyArray(a);
         testhost::destroyArray(scale);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The SSE2 and the AVX block kernels (where this build has both) give the
+// same bits on both result layouts, full and partial blocks, with and
+// without a destination taken as zero.
+TEST(PassEquivalence, NarrowAndWideKernelsAgree) {
+    Rng rng(31337);
+    for (int i = 0; i < 400; ++i) {
+        const int32_t inLen = randomLength(rng, 300) + 1;
+        const bool up = rng() % 2;
+        const int32_t outLen = up ? inLen + 1 + (int32_t)(rng() % 300) : (int32_t)(rng() % (uint64_t)inLen) + 1;
+        const int32_t nLines = (int32_t)(rng() % 40);
+        const bool transposed = rng() % 2, dstIsZero = rng() % 2;
+        int32_t count = 0;
+        InterpInfo *table = up ? interpInfoUp(inLen, outLen, &count) : interpInfoDn(inLen, outLen, &count);
+        const std::vector<double> src = randomSamples(rng, (size_t)inLen * nLines);
+        const std::vector<double> start = randomSamples(rng, (size_t)outLen * nLines);
+        std::vector<double> narrow = start, wide = start;
+        LineSet lines;
+        lines.src = src.data();
+        lines.srcStride = inLen;
+        lines.sampleBase = 0;
+        lines.nLines = nLines;
+        lines.dstStride = transposed ? nLines : 1;
+        lines.dstLineStride = transposed ? 1 : outLen;
+        lines.dst = narrow.data();
+        applyRecords(table, count, up, 0, outLen, dstIsZero, false, lines, false);
+        lines.dst = wide.data();
+        applyRecords(table, count, up, 0, outLen, dstIsZero, false, lines, avxUsable());
+        mxFree(table);
+        ASSERT_TRUE(sameBlocks(wide, narrow)) << inLen << " to " << outLen << ", " << nLines << " lines";
     }
 }
 
