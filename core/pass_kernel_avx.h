@@ -16,6 +16,10 @@
 // each time (no state is kept), so callers ask once per pass.
 bool avxUsable();
 
+// Asking the processor can take tens of microseconds under a hypervisor, so
+// a pass asks only when it makes this many outputs or more.
+static inline bool wideFor(int64_t outputs) { return outputs >= 65536 && avxUsable(); }
+
 #if BOXLERP_AVX_PATH
 // As the SSE2 forms in pass_kernel.cpp, for a full block of eight lines.
 void transposeBlockAvx(const double *src, ptrdiff_t stride, int32_t n, double *tile);

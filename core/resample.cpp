@@ -13,7 +13,7 @@ void resample(const double *src, double *dst, int32_t inLen, int32_t outLen,
     InterpInfo *table = enlarging ? interpInfoUp(inLen, outLen, &count)
                                   : interpInfoDn(inLen, outLen, &count);
     if (nLines > 0 && outLen > 0) {
-        const bool wide = avxUsable();
+        const bool wide = wideFor((int64_t)nLines * outLen * nPlanes);
         for (int32_t p = 0; p < nPlanes; ++p) {
             LineSet lines;
             lines.src = src + (ptrdiff_t)p * nLines * inLen;

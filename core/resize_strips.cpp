@@ -100,7 +100,7 @@ void resizePlanes(const double *src, double *dst, double *strip, int32_t stripCo
     InterpInfo *rowTable = rowsUp ? interpInfoUp(inRows, outRows, &rowCount) : interpInfoDn(inRows, outRows, &rowCount);
     InterpInfo *colTable = colsUp ? interpInfoUp(inCols, outCols, &colCount) : interpInfoDn(inCols, outCols, &colCount);
     if (outRows > 0 && stripCols > 0) {
-        const bool wide = avxUsable();
+        const bool wide = wideFor((int64_t)outRows * inCols * nPlanes);
         for (int32_t p = 0; p < nPlanes; ++p) {
             const double *a = src + (ptrdiff_t)p * inRows * inCols;
             double *b = dst + (ptrdiff_t)p * outRows * outCols;
