@@ -99,7 +99,9 @@ void resizePlanes(const double *src, double *dst, double *strip, int32_t stripCo
     const bool rowsUp = outRows > inRows, colsUp = outCols > inCols;
     InterpInfo *rowTable = rowsUp ? interpInfoUp(inRows, outRows, &rowCount) : interpInfoDn(inRows, outRows, &rowCount);
     InterpInfo *colTable = colsUp ? interpInfoUp(inCols, outCols, &colCount) : interpInfoDn(inCols, outCols, &colCount);
-    if (outRows > 0 && stripCols > 0) {
+    // With no input columns there is no strip to fill: the second pass then
+    // writes its zeros (sums of no terms) straight away.
+    if (outRows > 0 && (stripCols > 0 || colCount <= 0)) {
         const bool wide = wideFor((int64_t)outRows * inCols * nPlanes);
         for (int32_t p = 0; p < nPlanes; ++p) {
             const double *a = src + (ptrdiff_t)p * inRows * inCols;

@@ -157,12 +157,13 @@ TEST(PassEquivalence, FusedStripsOnLongSides) {
     struct Shape {
         int32_t inRows, inCols, outRows, outCols;
     };
-    const Shape kShapes[] = {{5, 3000, 3, 1}, {3000, 5, 7000, 9}, {2, 40000, 9, 16001}, {40000, 2, 1, 3}};
+    const Shape kShapes[] = {{5, 3000, 3, 1}, {3000, 5, 7000, 9}, {2, 40000, 9, 16001}, {40000, 2, 1, 3},
+                              {4, 0, 5, 3}};  // no input column: zeros
     for (const Shape &s : kShapes) {
         const std::vector<double> a = randomSamples(rng, (size_t)s.inRows * s.inCols);
         const std::vector<double> want = twoReferencePasses(a, s.inRows, s.inCols, s.outRows, s.outCols, 1);
         const int32_t stripCols = stripColsFor(s.outRows, s.inCols);
-        std::vector<double> strip((size_t)s.outRows * stripCols);
+        std::vector<double> strip((size_t)s.outRows * stripCols + 1);
         std::vector<double> got(want.size(), 5.0);
         resizePlanes(a.data(), got.data(), strip.data(), stripCols, s.inRows, s.inCols, s.outRows, s.outCols, 1);
         EXPECT_TRUE(sameBlocks(got, want)) << s.inRows << "x" << s.inCols;
