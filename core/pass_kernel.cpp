@@ -1,11 +1,13 @@
-// The schedule of a pass. The output of a pass is transposed: output sample k
-// of neighbouring lines are neighbours in memory. So lines are taken eight at
-// a time, a window of their inputs is transposed into a small tile on the
-// stack, and each output sample of all eight is computed side by side (two
-// per SSE2 register) and stored as one contiguous run. The outputs are walked
-// in windows for the whole set of lines before moving on, so the destination
-// rows being written stay few and hot. Every lane does the scalar operations
-// of the straightforward pass in its order, so the bits are the same.
+// The schedule of a pass. Output sample k of neighbouring lines are
+// neighbours in a transposed result, and neighbouring columns of the strip
+// that the fused resize fills are a fixed stride apart. Either way lines are
+// taken eight at a time: a window of their inputs is transposed into a small
+// tile on the stack, and each output sample of all eight is computed side by
+// side (two per SSE2 register, four per AVX one) and stored as one run or
+// one sample per column. The outputs are walked in windows for the whole set
+// of lines before moving on, so the destination rows being written stay few
+// and hot. Every lane does the scalar operations of the straightforward pass
+// in its order, so the bits are the same.
 #include "pass_kernel.h"
 #include "pass_kernel_avx.h"
 

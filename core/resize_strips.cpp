@@ -19,7 +19,8 @@
 #include <emmintrin.h>
 #endif
 
-// About 1 MiB of strip: inside a core's second-level cache.
+// About 256 KiB of strip: it and the input columns being read fit a core's
+// second-level cache (larger strips measured slower).
 static const int64_t kStripDoubles = 32 * 1024;
 static const int64_t kMinStripCols = 16;
 
