@@ -2,7 +2,10 @@
 set(BOXLERP_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 set(BOXLERP_CORE_SOURCES
   ${BOXLERP_ROOT}/core/interp_tables.cpp
-  ${BOXLERP_ROOT}/core/resample.cpp)
+  ${BOXLERP_ROOT}/core/resample.cpp
+  ${BOXLERP_ROOT}/core/pass_kernel.cpp
+  ${BOXLERP_ROOT}/core/pass_kernel_avx.cpp
+  ${BOXLERP_ROOT}/core/resize_strips.cpp)
 set(BOXLERP_GATEWAY_SOURCES ${BOXLERP_ROOT}/gateway/mex_function.cpp)
 
 # No exceptions, no RTTI, no thread-safe-static guards, nothing visible but

@@ -32,4 +32,18 @@ InterpInfo *interpInfoDn(int32_t inLen, int32_t outLen, int32_t *count);
 void resample(const double *src, double *dst, int32_t inLen, int32_t outLen,
               int32_t nLines, int32_t nPlanes);
 
+// Columns of the intermediate that resizePlanes works on at a time, sized
+// so that a strip of them stays in cache: at most inCols, and at least 16
+// (or inCols when it is smaller).
+int32_t stripColsFor(int32_t outRows, int32_t inCols);
+
+// Both passes of a resize, giving the bits that resample from src into a
+// zero-filled intermediate and resample from there into a zero-filled dst
+// give. The intermediate is made stripCols columns at a time in strip
+// (outRows * stripCols doubles) and consumed by the second pass while still
+// in cache. Every element of dst is written; its old content is never read.
+// Builds one table per dimension and frees both.
+void resizePlanes(const double *src, double *dst, double *strip, int32_t stripCols, int32_t inRows,
+                  int32_t inCols, int32_t outRows, int32_t outCols, int32_t nPlanes);
+
 #endif

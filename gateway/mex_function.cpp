@@ -64,9 +64,11 @@ extern "C" BOXLERP_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs,
     double *dst = (double *)mxGetData(b);
     const size_t elementSize = mxGetElementSize(a);
 
-    // Zero-filled: the area branch of the first pass adds into it.
-    double *buffer = (double *)mxCalloc((size_t)outRows * (size_t)inCols * (size_t)nPlanes, elementSize);
-    resample(src, buffer, inRows, outRows, inCols, nPlanes);   // first dimension, transposed
-    resample(buffer, dst, inCols, outCols, outRows, nPlanes);  // second dimension, back again
-    mxFree(buffer);
+    // The intermediate holds a strip of columns of the first pass's output
+    // at a time rather than all of it (the element limit above still applies
+    // to the whole): the second pass takes each strip while it is in cache.
+    const int32_t stripCols = stripColsFor(outRows, inCols);
+    double *strip = (double *)mxCalloc((size_t)outRows * (size_t)stripCols, elementSize);
+    resizePlanes(src, dst, strip, stripCols, inRows, inCols, outRows, outCols, nPlanes);
+    mxFree(strip);
 }

@@ -1,0 +1,275 @@
+// Times one resize per shape with every contender in the same run and prints
+// medians and ratios. Single thread throughout: OpenCV is told to use one.
+//
+//   boxlerp-bench [--smoke] [--reps N] [--only NAME]
+//
+// --smoke runs the two small shapes once each (a few seconds, for CI).
+#include <math.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "core/boxlerp_core.h"
+#include "gateway/size_rules.h"
+#include "testhost/test_host.h"
+#include "tests/reference/resample_reference.h"
+
+extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]);
+
+namespace {
+
+struct Shape {
+    const char *name;
+    int rows, cols, planes;
+    double scale;          // scale form when rows/cols below are 0
+    int outRows, outCols;  // size form when non-zero
+    bool smoke;
+};
+
+const Shape kShapes[] = {
+    {"480x640x3 x0.5", 480, 640, 3, 0.5, 0, 0, true},
+    {"480x640x3 x2", 480, 640, 3, 2.0, 0, 0, true},
+    {"4000x6000x3 x0.5", 4000, 6000, 3, 0.5, 0, 0, false},
+    {"4000x6000x3 x0.37", 4000, 6000, 3, 0.37, 0, 0, false},
+    {"4000x6000x3 x1.7", 4000, 6000, 3, 1.7, 0, 0, false},
+    {"1000x1000 to 999x999", 1000, 1000, 1, 0, 999, 999, false},
+    {"tall 100000x8x3 x0.5", 100000, 8, 3, 0.5, 0, 0, false},
+    {"wide 8x100000x3 x2", 8, 100000, 3, 2.0, 0, 0, false},
+};
+
+double now() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (double)t.tv_sec + 1e-9 * (double)t.tv_nsec;
+}
+
+int g_reps = 0;  // 0: adaptive
+
+// Median of repeated runs: at least three (one in smoke mode), more while
+// the total stays under a second. prepare() runs untimed before each run.
+double median(const std::function<void()> &run, const std::function<void()> &prepare, bool smoke) {
+    std::vector<double> t;
+    const int minReps = g_reps ? g_reps : (smoke ? 1 : 3);
+    const int maxReps = g_reps ? g_reps : (smoke ? 1 : 41);
+    double total = 0;
+    if (!smoke) {
+        // Warms the code and faults in every page; a run this long is its
+        // own warm-up and counts.
+        prepare();
+        const double t0 = now();
+        run();
+        const double dt = now() - t0;
+        if (dt > 0.5) {
+            t.push_back(dt);
+            total += dt;
+        }
+    }
+    while ((int)t.size() < minReps || ((int)t.size() < maxReps && total < 1.0)) {
+        prepare();
+        const double t0 = now();
+        run();
+        const double dt = now() - t0;
+        t.push_back(dt);
+        total += dt;
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+// Reading the input once and writing the output once: no resize is cheaper.
+volatile double g_sink;  // read by nobody, so the sum cannot be dropped
+void memoryFloor(const double *src, size_t nIn, double *dst, size_t nOut) {
+#if defined(__SSE2__)
+    __m128d s0 = _mm_setzero_pd(), s1 = s0, s2 = s0, s3 = s0;
+    size_t i = 0;
+    for (; i + 8 <= nIn; i += 8) {
+        s0 = _mm_add_pd(s0, _mm_loadu_pd(src + i));
+        s1 = _mm_add_pd(s1, _mm_loadu_pd(src + i + 2));
+        s2 = _mm_add_pd(s2, _mm_loadu_pd(src + i + 4));
+        s3 = _mm_add_pd(s3, _mm_loadu_pd(src + i + 6));
+    }
+    double lanes[2];
+    _mm_storeu_pd(lanes, _mm_add_pd(_mm_add_pd(s0, s1), _mm_add_pd(s2, s3)));
+    double s = lanes[0] + lanes[1];
+#else
+    double s = 0;
+    size_t i = 0;
+#endif
+    for (; i < nIn; ++i) s += src[i];
+    g_sink = s;
+    memset(dst, 0, nOut * sizeof(double));
+}
+
+void straightforward(const double *a, double *buffer, double *b, int inRows, int inCols, int outRows,
+                     int outCols, int planes) {
+    resampleReference(a, buffer, inRows, outRows, inCols, planes);
+    resampleReference(buffer, b, inCols, outCols, outRows, planes);
+}
+
+// boxlerp's own passes, fused in strips, strip and result preallocated.
+const bool kPassesOverwrite = true;  // every element of the result is written
+void boxlerpPasses(const double *a, double *buffer, double *b, int inRows, int inCols, int outRows, int outCols,
+                   int planes) {
+    resizePlanes(a, b, buffer, stripColsFor(outRows, inCols), inRows, inCols, outRows, outCols, planes);
+}
+
+void opencvResize(const double *a, double *b, int inRows, int inCols, int outRows, int outCols, int planes) {
+    // A column-major plane is a row-major matrix of inCols rows by inRows
+    // columns; resizing that view is the same work.
+    for (int p = 0; p < planes; ++p) {
+        cv::Mat src(inCols, inRows, CV_64FC1, (void *)(a + (size_t)p * inRows * inCols));
+        cv::Mat dst(outCols, outRows, CV_64FC1, b + (size_t)p * outRows * outCols);
+        const bool shrinking = outRows <= inRows && outCols <= inCols;
+        cv::resize(src, dst, dst.size(), 0, 0, shrinking ? cv::INTER_AREA : cv::INTER_LINEAR);
+        if (dst.data != (uchar *)(b + (size_t)p * outRows * outCols)) {
+            fprintf(stderr, "OpenCV reallocated its output\n");
+            exit(1);
+        }
+    }
+}
+
+struct Row {
+    std::string name;
+    double floor, passes, call, opencv, reference;
+    bool exact;
+};
+
+void fillRandom(double *v, size_t n) {
+    uint64_t x = 0x9e3779b97f4a7c15ull;
+    for (size_t i = 0; i < n; ++i) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        v[i] = (double)(x >> 11) * (1.0 / 9007199254740992.0) * 255.0;
+    }
+}
+
+Row measure(const Shape &s, bool smoke) {
+    const int inRows = s.rows, inCols = s.cols, planes = s.planes;
+    int outRows = s.outRows, outCols = s.outCols;
+    if (!outRows) {
+        outRows = (int)scaledSize(inRows, s.scale);
+        outCols = (int)scaledSize(inCols, s.scale);
+    }
+    const size_t nIn = (size_t)inRows * inCols * planes;
+    const size_t nMid = (size_t)outRows * inCols * planes;
+    const size_t nOut = (size_t)outRows * outCols * planes;
+
+    mxArray *aArray = testhost::createArray(testhost::kDouble, {inRows, inCols, planes}, false);
+    double *a = (double *)testhost::realData(aArray);
+    fillRandom(a, nIn);
+    std::vector<double> buffer(nMid), want(nOut), got(nOut);
+
+    Row r;
+    r.name = s.name;
+    r.floor = median([&] { memoryFloor(a, nIn, got.data(), nOut); }, [] {}, smoke);
+    r.reference = median([&] { straightforward(a, buffer.data(), want.data(), inRows, inCols, outRows, outCols, planes); },
+                         [&] {
+                             std::fill(buffer.begin(), buffer.end(), 0.0);
+                             std::fill(want.begin(), want.end(), 0.0);
+                         },
+                         smoke);
+    r.passes = median([&] { boxlerpPasses(a, buffer.data(), got.data(), inRows, inCols, outRows, outCols, planes); },
+                      [&] {
+                          if (!kPassesOverwrite) {
+                              std::fill(buffer.begin(), buffer.end(), 0.0);
+                              std::fill(got.begin(), got.end(), 0.0);
+                          }
+                      },
+                      smoke);
+    r.exact = memcmp(got.data(), want.data(), nOut * sizeof(double)) == 0;
+
+    // The whole call as a user makes it: result array, buffer and tables.
+    mxArray *args[2] = {nullptr, nullptr};
+    mxArray *first = testhost::createArray(testhost::kDouble, {1, 1}, false);
+    mxArray *second = testhost::createArray(testhost::kDouble, {1, 1}, false);
+    int nrhs = 2;
+    if (s.outRows) {
+        testhost::setElement(first, false, 0, s.outRows);
+        testhost::setElement(second, false, 0, s.outCols);
+        nrhs = 3;
+    } else {
+        testhost::setElement(first, false, 0, s.scale);
+    }
+    const mxArray *prhs[3] = {aArray, first, second};
+    mxArray *plhs[1] = {nullptr};
+    bool callExact = true;
+    r.call = median(
+        [&] {
+            testhost::CallOutcome o = testhost::call(mexFunction, 1, plhs, nrhs, prhs);
+            if (o.failed) {
+                fprintf(stderr, "call failed: %s\n", o.message.c_str());
+                exit(1);
+            }
+        },
+        [&] {
+            if (plhs[0]) {
+                callExact = callExact && memcmp(testhost::realData(plhs[0]), want.data(), nOut * sizeof(double)) == 0;
+                testhost::destroyArray(plhs[0]);
+                plhs[0] = nullptr;
+            }
+        },
+        smoke);
+    if (plhs[0]) {
+        callExact = callExact && memcmp(testhost::realData(plhs[0]), want.data(), nOut * sizeof(double)) == 0;
+        testhost::destroyArray(plhs[0]);
+    }
+    r.exact = r.exact && callExact;
+    (void)args;
+    testhost::destroyArray(first);
+    testhost::destroyArray(second);
+
+    r.opencv = median([&] { opencvResize(a, got.data(), inRows, inCols, outRows, outCols, planes); }, [] {}, smoke);
+    testhost::destroyArray(aArray);
+    return r;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    bool smoke = false;
+    std::string only;
+    for (int i = 1; i < argc; ++i) {
+        if (!strcmp(argv[i], "--smoke")) smoke = true;
+        else if (!strcmp(argv[i], "--reps") && i + 1 < argc) g_reps = atoi(argv[++i]);
+        else if (!strcmp(argv[i], "--only") && i + 1 < argc) only = argv[++i];
+        else {
+            fprintf(stderr, "usage: boxlerp-bench [--smoke] [--reps N] [--only NAME]\n");
+            return 2;
+        }
+    }
+    cv::setNumThreads(1);
+    printf("medians in ms, single thread; ratios from this run\n");
+    printf("%-22s %9s %9s %9s %9s %9s | %8s %8s %8s %8s %s\n", "shape", "floor", "passes", "call", "opencv",
+           "straight", "pas/ocv", "pas/flr", "str/pas", "call/ocv", "bits");
+    bool allExact = true;
+    for (const Shape &s : kShapes) {
+        if (smoke && !s.smoke) continue;
+        if (!only.empty() && only != s.name) continue;
+        const Row r = measure(s, smoke);
+        allExact = allExact && r.exact;
+        printf("%-22s %9.2f %9.2f %9.2f %9.2f %9.2f | %8.2f %8.2f %8.1f %8.2f %s\n", r.name.c_str(), 1e3 * r.floor,
+               1e3 * r.passes, 1e3 * r.call, 1e3 * r.opencv, 1e3 * r.reference, r.passes / r.opencv,
+               r.passes / r.floor, r.reference / r.passes, r.call / r.opencv, r.exact ? "same" : "DIFFER");
+        fflush(stdout);
+    }
+    if (!allExact) {
+        fprintf(stderr, "boxlerp differs from the straightforward passes\n");
+        return 1;
+    }
+    return 0;
+}
