@@ -236,9 +236,10 @@ TEST(Entry, PlanesAreResizedOnTheirOwn) {
 }
 
 // When the host refuses a block it ends the call itself: the module never
-// regains control, so the host takes back what the call still held (at most
-// the buffer, when a pass asks for its table) and yields no output. The cap
-// makes the host refuse B, then the buffer, then the second pass's table.
+// regains control, so the host takes back what the call still held (the
+// intermediate strip and the first table, when the second table is refused)
+// and yields no output. The cap makes the host refuse B, then the strip,
+// then the column table.
 struct RefusedCase {
     const char *name;
     std::vector<int> dims;
@@ -248,8 +249,8 @@ struct RefusedCase {
 
 const RefusedCase kRefusedCases[] = {
     {"result", {1, 1}, {512, 512}, 0, 0, 0},        // B: 2 MiB
-    {"buffer", {1, 300}, {1000, 1}, 1, 0, 0},       // buffer: 2.4 MB, B: 8 kB
-    {"second_table", {1, 1}, {1, 40000}, 1, 2, 1},  // 40000 records: 1.28 MB
+    {"buffer", {1, 16}, {10000, 1}, 1, 0, 0},       // strip of 16 columns: 1.28 MB, B: 80 kB
+    {"second_table", {1, 1}, {1, 40000}, 1, 2, 2},  // 40000 records: 1.28 MB
 };
 
 class RefusedByHost : public ::testing::TestWithParam<RefusedCase> {};
