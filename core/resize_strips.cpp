@@ -21,16 +21,18 @@
 
 // About 256 KiB of strip: it and the input columns being read fit a core's
 // second-level cache (larger strips measured slower).
-static const int64_t kStripDoubles = 32 * 1024;
-static const int64_t kMinStripCols = 16;
+// 32-bit arithmetic only: a 64-bit division would need a helper from the
+// compiler's runtime library on 32-bit targets.
+static const int32_t kStripDoubles = 32 * 1024;
+static const int32_t kMinStripCols = 16;
 
 int32_t stripColsFor(int32_t outRows, int32_t inCols) {
-    int64_t cols = outRows > 0 ? kStripDoubles / outRows : inCols;
+    int32_t cols = outRows > 0 ? kStripDoubles / outRows : inCols;
     // Wide enough for two blocks of eight columns in the first pass (and for
     // the two neighbouring columns an enlarging record reads), even when a
     // long column makes the strip outgrow the cache.
     if (cols < kMinStripCols) cols = kMinStripCols;
-    return cols < inCols ? (int32_t)cols : inCols;
+    return cols < inCols ? cols : inCols;
 }
 
 // Second pass for result columns kFirst..kEnd-1 from the records first..end-1
