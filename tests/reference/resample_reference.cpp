@@ -11,6 +11,12 @@ void resampleReference(const double *src, double *dst, int32_t inLen, int32_t ou
     const bool enlarging = outLen > inLen;
     InterpInfo *table = enlarging ? interpInfoUp(inLen, outLen, &count)
                                   : interpInfoDn(inLen, outLen, &count);
+    // Nothing to write: skip the walk, whose line offsets would point into
+    // empty (possibly null) arrays.
+    if (count <= 0 || nLines <= 0 || nPlanes <= 0) {
+        mxFree(table);
+        return;
+    }
     // Fold the destination stride into the table once, so addressing an
     // output sample needs no multiplication in the loops.
     for (int32_t i = 0; i < count; ++i) table[i].outIndex *= nLines;
