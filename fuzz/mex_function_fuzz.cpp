@@ -215,7 +215,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (outcome.failed) {
         check(plhs[0] == nullptr, "a failed call yields no output", outcome);
         if (outcome.message == "Out of memory.") {
-            check(outcome.leakedBlocks <= 1, "the host ends the call holding at most the buffer", outcome);
+            // The call can be holding the intermediate strip and the first
+            // table when the host refuses the second table.
+            check(outcome.leakedBlocks <= 2, "the host ends the call holding at most the strip and one table", outcome);
         } else {
             check(isModuleMessage(outcome.message), "the error is one of the module's", outcome);
             check(outcome.arraysCreated == 0 && outcome.blocksAllocated == 0,

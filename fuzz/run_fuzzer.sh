@@ -11,6 +11,8 @@ seconds=$2
 work=$3
 jobs=${4:-1}
 seeds=$(cd "$(dirname "${BASH_SOURCE[0]}")/seeds" && pwd)
+# Artifacts are this run's findings only; the grown corpus is kept.
+rm -rf "$work/artifacts"
 mkdir -p "$work/corpus" "$work/artifacts"
 
 args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
