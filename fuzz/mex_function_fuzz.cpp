@@ -22,6 +22,7 @@
 // "Out of memory.") before it reads a sample, so a read would crash. An A
 // that the module may legitimately read but that does not fit the cap is
 // not run.
+#include <math.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
@@ -183,6 +184,23 @@ void check(bool ok, const char *what, const testhost::CallOutcome &outcome) {
     __builtin_trap();
 }
 
+
+// The passes' work grows with outRows x (inCols + outCols) x planes, which
+// the memory cap no longer bounds once the intermediate is a strip. A valid
+// call whose estimated work would take the fuzzer seconds under the
+// sanitizers is not run (as a too-large A is not): the cap keeps memory in
+// bounds, this keeps time in bounds.
+bool tooMuchWork(int nlhs, int nrhs, const std::vector<mxArray *> &inputs) {
+    if ((nrhs != 2 && nrhs != 3) || !validCall(nlhs, nrhs, inputs[0])) return false;
+    const int *dims = mxGetDimensions_700(inputs[0]);
+    const double planes = mxGetNumberOfDimensions_700(inputs[0]) == 3 ? dims[2] : 1;
+    const double first = fabs(mxGetScalar(inputs[1]));
+    const double second = nrhs == 3 ? fabs(mxGetScalar(inputs[2])) : first;
+    const double rows = nrhs == 3 ? first : dims[0] * first + 1;
+    const double cols = nrhs == 3 ? second : dims[1] * second + 1;
+    const double work = rows * ((double)dims[1] + cols) * planes;
+    return work > 4e6;  // also false for NaN: such calls are refused at once
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
@@ -205,6 +223,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             return -1;  // a legitimate A too large for the harness: not run, not kept
         }
         inputs.push_back(makeArray(s, fits));
+    }
+    if (tooMuchWork(nlhs, nrhs, inputs)) {
+        for (mxArray *a : inputs) testhost::destroyArray(a);
+        return -1;  // not run, not kept
     }
     std::vector<const mxArray *> prhs(inputs.begin(), inputs.end());
     prhs.push_back(nullptr);  // a valid pointer even for no inputs
