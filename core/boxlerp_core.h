@@ -42,7 +42,8 @@ int32_t stripColsFor(int32_t outRows, int32_t inCols);
 // give. The intermediate is made stripCols columns at a time in strip
 // (outRows * stripCols doubles) and consumed by the second pass while still
 // in cache. Every element of dst is written; its old content is never read.
-// Builds one table per dimension and frees both.
+// Builds one table per dimension and frees both; an empty result needs
+// (and builds) none.
 void resizePlanes(const double *src, double *dst, double *strip, int32_t stripCols, int32_t inRows,
                   int32_t inCols, int32_t outRows, int32_t outCols, int32_t nPlanes);
 

@@ -98,14 +98,17 @@ static void secondPassColumns(const InterpInfo *t, const RecordRun &run, bool up
 
 void resizePlanes(const double *src, double *dst, double *strip, int32_t stripCols, int32_t inRows,
                   int32_t inCols, int32_t outRows, int32_t outCols, int32_t nPlanes) {
+    // An empty result takes no tables: they are internal to this schedule,
+    // and an empty result of a huge A would otherwise ask the host for a
+    // table it cannot give.
+    if (outRows <= 0 || outCols <= 0 || nPlanes <= 0) return;
     int32_t rowCount = 0, colCount = 0;
     const bool rowsUp = outRows > inRows, colsUp = outCols > inCols;
     InterpInfo *rowTable = rowsUp ? interpInfoUp(inRows, outRows, &rowCount) : interpInfoDn(inRows, outRows, &rowCount);
     InterpInfo *colTable = colsUp ? interpInfoUp(inCols, outCols, &colCount) : interpInfoDn(inCols, outCols, &colCount);
-    // An empty result needs no walk at all (an empty array may still have up
-    // to 2^31 - 1 planes). With no input columns there is no strip to fill:
-    // the second pass then writes its zeros (sums of no terms) straight away.
-    if (outRows > 0 && outCols > 0 && nPlanes > 0 && (stripCols > 0 || colCount <= 0)) {
+    // With no input columns there is no strip to fill: the second pass then
+    // writes its zeros (sums of no terms) straight away.
+    if (stripCols > 0 || colCount <= 0) {
         const bool wide = wideFor((int64_t)outRows * inCols * nPlanes);
         for (int32_t p = 0; p < nPlanes; ++p) {
             const double *a = src + (ptrdiff_t)p * inRows * inCols;

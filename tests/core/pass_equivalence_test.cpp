@@ -144,7 +144,9 @@ TEST(PassEquivalence, FusedStripsGiveTheTwoPassBits) {
         testhost::detail::takeMallocLog();
         const int before = testhost::detail::liveBlockCount();
         resizePlanes(a.data(), got.data(), strip.data(), stripCols, inRows, inCols, outRows, outCols, nPlanes);
-        EXPECT_EQ(testhost::detail::takeMallocLog().size(), 2u);  // one table per dimension
+        // One table per dimension; none for an empty result.
+        const bool empty = outRows == 0 || outCols == 0 || nPlanes == 0;
+        EXPECT_EQ(testhost::detail::takeMallocLog().size(), empty ? 0u : 2u);
         EXPECT_EQ(testhost::detail::liveBlockCount(), before);
         ASSERT_TRUE(sameBlocks(got, want)) << inRows << "x" << inCols << "x" << nPlanes << " to " << outRows << "x"
                                            << outCols << ", strips of " << stripCols;
@@ -185,7 +187,7 @@ TEST(PassEquivalence, EntryPointGivesTheTwoPassBits) {
         mxArray *plhs[1] = {nullptr};
         const testhost::CallOutcome o = testhost::call(mexFunction, 1, plhs, 2, prhs);
         ASSERT_FALSE(o.failed) << o.message;
-        EXPECT_EQ(o.blocksAllocated, 3);
+        EXPECT_EQ(o.blocksAllocated, testhost::elementCount(plhs[0]) ? 3 : 1);  // strip and tables
         EXPECT_EQ(o.leakedBlocks, 0);
         const std::vector<int> dims = testhost::dimensions(plhs[0]);
         const int outRows = dims[0], outCols = dims[1];

@@ -188,8 +188,9 @@ TEST_P(Sized, GivesTheRuleSizeAndKeepsAConstant) {
     EXPECT_EQ(testhost::dimensions(r.b.get()), c.outDims);
     EXPECT_EQ(mxGetClassID(r.b.get()), testhost::kDouble);
     EXPECT_EQ(r.outcome.leakedBlocks, 0);
-    // One intermediate and two tables, all freed.
-    EXPECT_EQ(r.outcome.blocksAllocated, 3);
+    // One intermediate and two tables, all freed; an empty result needs no
+    // tables.
+    EXPECT_EQ(r.outcome.blocksAllocated, testhost::elementCount(r.b.get()) ? 3 : 1);
     EXPECT_EQ(r.outcome.arraysCreated, 1);
     const double *data = (const double *)testhost::realData(r.b.get());
     for (size_t i = 0; i < testhost::elementCount(r.b.get()); ++i) ASSERT_NEAR(data[i], 3.0, 4e-15) << i;
@@ -197,6 +198,18 @@ TEST_P(Sized, GivesTheRuleSizeAndKeepsAConstant) {
 
 INSTANTIATE_TEST_SUITE_P(Calls, Sized, ::testing::ValuesIn(kSizeCases),
                          [](const ::testing::TestParamInfo<SizeCase> &i) { return std::string(i.param.name); });
+
+// The result is empty, so no table is built: a table for 2^31 - 1 input
+// rows would be more than any host can give.
+TEST(Entry, EmptyResultOfAHugeAAsksForNoTable) {
+    Array a(testhost::createShapeOnly(testhost::kDouble, {2147483647, 0}));
+    Array s = scalar(0.5);
+    Result r = run(1, {a.get(), s.get()});
+    ASSERT_FALSE(r.outcome.failed) << r.outcome.message;
+    EXPECT_EQ(testhost::dimensions(r.b.get()), (std::vector<int>{1073741824, 0}));
+    EXPECT_EQ(r.outcome.blocksAllocated, 1);
+    EXPECT_EQ(r.outcome.leakedBlocks, 0);
+}
 
 TEST(Entry, NoOutputVariableStillFillsTheFirstSlot) {
     Array a = filled({2, 2}, 1.0), s = scalar(2);
