@@ -125,34 +125,40 @@ void resizePlanes(const double *src, double *dst, double *strip, int32_t stripCo
             blockRows = kStripDoubles / stripCols;
             if (blockRows < kMinBlockRows) blockRows = kMinBlockRows;
         }
-        // Every plane takes the same runs and blocks, so the planes are the
-        // innermost loop: the records of a block are then read from cache
-        // for all but the first plane.
-        RecordRun run;
-        startRuns(&run, 0, false);
-        while (nextRun(colTable, colCount, colsUp, outCols, stripCols, outCols, &run)) {
-            // Input columns lo..hi through the first pass, then the result
-            // columns they make through the second.
-            LineSet columns;
-            columns.srcStride = inRows;
-            columns.sampleBase = 0;
-            columns.nLines = run.first < run.end ? run.hi - run.lo + 1 : 0;
-            columns.dst = strip;
-            columns.dstStride = 1;
-            int32_t r0 = 0;
-            for (int32_t k0 = 0; k0 < outRows; k0 += blockRows) {
-                const int32_t k1 = outRows - k0 > blockRows ? k0 + blockRows : outRows;
-                int32_t r1 = r0;
-                while (r1 < rowCount && rowTable[r1].outIndex < k1) ++r1;
-                const int32_t n = k1 - k0;
-                columns.dstLineStride = n;
-                for (int32_t p = 0; p < nPlanes; ++p) {
-                    columns.src = src + (ptrdiff_t)p * inRows * inCols + (ptrdiff_t)run.lo * inRows;
-                    double *b = dst + (ptrdiff_t)p * outRows * outCols;
-                    applyRecords(rowTable + r0, r1 - r0, rowsUp, k0, k1, true, false, columns, wide);
-                    secondPassColumns(colTable, run, colsUp, strip, n, outRows, b + k0);
+        // Every plane takes the same runs and blocks. With blocks, the
+        // planes are the innermost loop, so a block's records are read from
+        // cache for all but the first plane; a whole strip keeps a plane's
+        // input and result together instead (that measured faster).
+        const bool blocked = blockRows < outRows;
+        for (int32_t q = 0; q < (blocked ? 1 : nPlanes); ++q) {
+            const int32_t pBegin = blocked ? 0 : q, pEnd = blocked ? nPlanes : q + 1;
+            RecordRun run;
+            startRuns(&run, 0, false);
+            while (nextRun(colTable, colCount, colsUp, outCols, stripCols, outCols, &run)) {
+                // Input columns lo..hi through the first pass, then the
+                // result columns they make through the second.
+                LineSet columns;
+                columns.srcStride = inRows;
+                columns.sampleBase = 0;
+                columns.nLines = run.first < run.end ? run.hi - run.lo + 1 : 0;
+                columns.dst = strip;
+                columns.dstStride = 1;
+                int32_t r0 = 0;
+                for (int32_t k0 = 0; k0 < outRows; k0 += blockRows) {
+                    const int32_t k1 = outRows - k0 > blockRows ? k0 + blockRows : outRows;
+                    int32_t r1 = r0;
+                    while (blocked && r1 < rowCount && rowTable[r1].outIndex < k1) ++r1;
+                    if (!blocked) r1 = rowCount;
+                    const int32_t n = k1 - k0;
+                    columns.dstLineStride = n;
+                    for (int32_t p = pBegin; p < pEnd; ++p) {
+                        columns.src = src + (ptrdiff_t)p * inRows * inCols + (ptrdiff_t)run.lo * inRows;
+                        double *b = dst + (ptrdiff_t)p * outRows * outCols;
+                        applyRecords(rowTable + r0, r1 - r0, rowsUp, k0, k1, true, false, columns, wide);
+                        secondPassColumns(colTable, run, colsUp, strip, n, outRows, b + k0);
+                    }
+                    r0 = r1;
                 }
-                r0 = r1;
             }
         }
     }
