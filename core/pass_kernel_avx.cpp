@@ -54,6 +54,41 @@ AVX_FN inline void storeLanes(double *d, ptrdiff_t ls, __m256d a, __m256d b) {
     _mm_store_sd(d + 6 * ls, b1), _mm_storeh_pd(d + 7 * ls, b1);
 }
 
+// The area sum of output k for the eight lanes, from the records at *next on
+// (it moves past them), starting from +0 or from the sum d holds.
+AVX_FN inline void sumOutput(const InterpInfo *records, const RecordRun &w, bool dstIsZero, int32_t k, const double *d,
+                             ptrdiff_t ls, const double *tile, int32_t *next, __m256d *lanes0, __m256d *lanes4) {
+    __m256d a, b;
+    if (dstIsZero && !(k == w.kFirst && w.continued)) {
+        a = b = _mm256_setzero_pd();
+    } else {
+        a = _mm256_set_pd(d[3 * ls], d[2 * ls], d[ls], d[0]);
+        b = _mm256_set_pd(d[7 * ls], d[6 * ls], d[5 * ls], d[4 * ls]);
+    }
+    int32_t i = *next;
+    for (; i < w.end && records[i].outIndex == k; ++i) {
+        const InterpInfo &r = records[i];
+        const __m256d wt = _mm256_set1_pd(r.weight0);
+        const double *x = tile + (r.inIndex0 - w.lo) * kBlock;
+        a = _mm256_add_pd(_mm256_mul_pd(wt, _mm256_load_pd(x)), a);
+        b = _mm256_add_pd(_mm256_mul_pd(wt, _mm256_load_pd(x + 4)), b);
+    }
+    *next = i;
+    *lanes0 = a;
+    *lanes4 = b;
+}
+
+// Four lanes of four neighbouring outputs: lane j's four go to d + j * ls
+// as one run.
+AVX_FN inline void storeTransposed(double *d, ptrdiff_t ls, __m256d o0, __m256d o1, __m256d o2, __m256d o3) {
+    const __m256d lo01 = _mm256_unpacklo_pd(o0, o1), hi01 = _mm256_unpackhi_pd(o0, o1);
+    const __m256d lo23 = _mm256_unpacklo_pd(o2, o3), hi23 = _mm256_unpackhi_pd(o2, o3);
+    _mm256_storeu_pd(d, _mm256_permute2f128_pd(lo01, lo23, 0x20));
+    _mm256_storeu_pd(d + ls, _mm256_permute2f128_pd(hi01, hi23, 0x20));
+    _mm256_storeu_pd(d + 2 * ls, _mm256_permute2f128_pd(lo01, lo23, 0x31));
+    _mm256_storeu_pd(d + 3 * ls, _mm256_permute2f128_pd(hi01, hi23, 0x31));
+}
+
 }  // namespace
 
 AVX_FN void transposeBlockAvx(const double *src, ptrdiff_t stride, int32_t n, double *tile) {
@@ -89,22 +124,25 @@ AVX_FN void windowBlockAvx(const InterpInfo *records, const RecordRun &w, bool e
         return;
     }
     int32_t i = w.first;
-    for (int32_t k = w.kFirst; k < w.kEnd; ++k) {
+    int32_t k = w.kFirst;
+    if (s.dstStride == 1 && ls != 1) {
+        // Four neighbouring outputs of each line are neighbours in its
+        // column: they are transposed back in registers and stored as one.
+        for (; k + 4 <= w.kEnd; k += 4) {
+            double *d = base + (k - kBegin);
+            __m256d a0, b0, a1, b1, a2, b2, a3, b3;
+            sumOutput(records, w, dstIsZero, k, d, ls, tile, &i, &a0, &b0);
+            sumOutput(records, w, dstIsZero, k + 1, d + 1, ls, tile, &i, &a1, &b1);
+            sumOutput(records, w, dstIsZero, k + 2, d + 2, ls, tile, &i, &a2, &b2);
+            sumOutput(records, w, dstIsZero, k + 3, d + 3, ls, tile, &i, &a3, &b3);
+            storeTransposed(d, ls, a0, a1, a2, a3);
+            storeTransposed(d + 4 * ls, ls, b0, b1, b2, b3);
+        }
+    }
+    for (; k < w.kEnd; ++k) {
         double *d = base + (k - kBegin) * s.dstStride;
         __m256d a, b;
-        if (dstIsZero && !(k == w.kFirst && w.continued)) {
-            a = b = _mm256_setzero_pd();
-        } else {
-            a = _mm256_set_pd(d[3 * ls], d[2 * ls], d[ls], d[0]);
-            b = _mm256_set_pd(d[7 * ls], d[6 * ls], d[5 * ls], d[4 * ls]);
-        }
-        for (; i < w.end && records[i].outIndex == k; ++i) {
-            const InterpInfo &r = records[i];
-            const __m256d wt = _mm256_set1_pd(r.weight0);
-            const double *x = tile + (r.inIndex0 - w.lo) * kBlock;
-            a = _mm256_add_pd(_mm256_mul_pd(wt, _mm256_load_pd(x)), a);
-            b = _mm256_add_pd(_mm256_mul_pd(wt, _mm256_load_pd(x + 4)), b);
-        }
+        sumOutput(records, w, dstIsZero, k, d, ls, tile, &i, &a, &b);
         storeLanes(d, ls, a, b);
     }
 }

@@ -25,6 +25,11 @@
 // compiler's runtime library on 32-bit targets.
 static const int32_t kStripDoubles = 32 * 1024;
 static const int32_t kMinStripCols = 16;
+// A strip up to 1 MiB is made whole (splitting it measured slower); a larger
+// one in blocks of result rows, of about kStripDoubles and at least
+// kMinBlockRows rows.
+static const int32_t kMaxStripDoubles = 128 * 1024;
+static const int32_t kMinBlockRows = 256;
 
 int32_t stripColsFor(int32_t outRows, int32_t inCols) {
     int32_t cols = outRows > 0 ? kStripDoubles / outRows : inCols;
@@ -36,16 +41,17 @@ int32_t stripColsFor(int32_t outRows, int32_t inCols) {
 }
 
 // Second pass for result columns kFirst..kEnd-1 from the records first..end-1
-// of the column table; intermediate column j is strip + (j - lo) * outRows.
-// Rows are independent, so neighbouring rows share each operation.
+// of the column table; intermediate column j is strip + (j - lo) * outRows,
+// result column c is b + c * bStride. Rows are independent, so neighbouring
+// rows share each operation.
 static void secondPassColumns(const InterpInfo *t, const RecordRun &run, bool up, const double *strip,
-                              int32_t outRows, double *b) {
+                              int32_t outRows, ptrdiff_t bStride, double *b) {
     const int32_t lo = run.lo;
     if (up && run.first < run.end) {
         for (int32_t i = run.first; i < run.end; ++i) {
             const double *x0 = strip + (ptrdiff_t)(t[i].inIndex0 - lo) * outRows;
             const double *x1 = strip + (ptrdiff_t)(t[i].inIndex1 - lo) * outRows;
-            double *d = b + (ptrdiff_t)t[i].outIndex * outRows;
+            double *d = b + t[i].outIndex * bStride;
             const double w0 = t[i].weight0, w1 = t[i].weight1;
             int32_t k = 0;
 #if defined(__SSE2__)
@@ -64,7 +70,7 @@ static void secondPassColumns(const InterpInfo *t, const RecordRun &run, bool up
     for (int32_t c = run.kFirst; c < run.kEnd; ++c) {
         int32_t j = i;
         while (j < run.end && t[j].outIndex == c) ++j;
-        double *d = b + (ptrdiff_t)c * outRows;
+        double *d = b + c * bStride;
         // A column begun by the previous run holds its partial sums.
         const bool fromDst = c == run.kFirst && run.continued;
         int32_t k = 0;
@@ -110,24 +116,49 @@ void resizePlanes(const double *src, double *dst, double *strip, int32_t stripCo
     // writes its zeros (sums of no terms) straight away.
     if (stripCols > 0 || colCount <= 0) {
         const bool wide = wideFor((int64_t)outRows * inCols * nPlanes);
-        for (int32_t p = 0; p < nPlanes; ++p) {
-            const double *a = src + (ptrdiff_t)p * inRows * inCols;
-            double *b = dst + (ptrdiff_t)p * outRows * outCols;
+        // A long column can make even the narrowest strip outgrow the
+        // cache; then the strip is made a block of result rows at a time.
+        // The records of an output are neighbours in the row table, so a
+        // block of whole outputs takes a run of them and no sum is split.
+        int32_t blockRows = outRows;
+        if (stripCols > 0 && outRows > kMaxStripDoubles / stripCols) {
+            blockRows = kStripDoubles / stripCols;
+            if (blockRows < kMinBlockRows) blockRows = kMinBlockRows;
+        }
+        // Every plane takes the same runs and blocks. With blocks, the
+        // planes are the innermost loop, so a block's records are read from
+        // cache for all but the first plane; a whole strip keeps a plane's
+        // input and result together instead (that measured faster).
+        const bool blocked = blockRows < outRows;
+        for (int32_t q = 0; q < (blocked ? 1 : nPlanes); ++q) {
+            const int32_t pBegin = blocked ? 0 : q, pEnd = blocked ? nPlanes : q + 1;
             RecordRun run;
             startRuns(&run, 0, false);
             while (nextRun(colTable, colCount, colsUp, outCols, stripCols, outCols, &run)) {
                 // Input columns lo..hi through the first pass, then the
                 // result columns they make through the second.
                 LineSet columns;
-                columns.src = a + (ptrdiff_t)run.lo * inRows;
                 columns.srcStride = inRows;
                 columns.sampleBase = 0;
                 columns.nLines = run.first < run.end ? run.hi - run.lo + 1 : 0;
                 columns.dst = strip;
                 columns.dstStride = 1;
-                columns.dstLineStride = outRows;
-                applyRecords(rowTable, rowCount, rowsUp, 0, outRows, true, false, columns, wide);
-                secondPassColumns(colTable, run, colsUp, strip, outRows, b);
+                int32_t r0 = 0;
+                for (int32_t k0 = 0; k0 < outRows; k0 += blockRows) {
+                    const int32_t k1 = outRows - k0 > blockRows ? k0 + blockRows : outRows;
+                    int32_t r1 = r0;
+                    while (blocked && r1 < rowCount && rowTable[r1].outIndex < k1) ++r1;
+                    if (!blocked) r1 = rowCount;
+                    const int32_t n = k1 - k0;
+                    columns.dstLineStride = n;
+                    for (int32_t p = pBegin; p < pEnd; ++p) {
+                        columns.src = src + (ptrdiff_t)p * inRows * inCols + (ptrdiff_t)run.lo * inRows;
+                        double *b = dst + (ptrdiff_t)p * outRows * outCols;
+                        applyRecords(rowTable + r0, r1 - r0, rowsUp, k0, k1, true, false, columns, wide);
+                        secondPassColumns(colTable, run, colsUp, strip, n, outRows, b + k0);
+                    }
+                    r0 = r1;
+                }
             }
         }
     }

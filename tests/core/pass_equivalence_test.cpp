@@ -172,6 +172,28 @@ TEST(PassEquivalence, FusedStripsOnLongSides) {
     }
 }
 
+// Columns so long that the strip is made a block of result rows at a time:
+// the blocks end between outputs of non-whole footprints and of enlarging
+// rows, and every plane goes through each block.
+TEST(PassEquivalence, FusedStripsInBlocksOfRows) {
+    Rng rng(2718);
+    struct Shape {
+        int32_t inRows, inCols, outRows, outCols, nPlanes;
+    };
+    const Shape kShapes[] = {{100000, 3, 70001, 5, 2}, {30000, 2, 70001, 1, 2}, {9000, 40, 9001, 23, 1},
+                              {20000, 40, 8500, 17, 2}, {100000, 8, 50000, 4, 3}};
+    for (const Shape &s : kShapes) {
+        const std::vector<double> a = randomSamples(rng, (size_t)s.inRows * s.inCols * s.nPlanes);
+        const std::vector<double> want = twoReferencePasses(a, s.inRows, s.inCols, s.outRows, s.outCols, s.nPlanes);
+        const int32_t stripCols = stripColsFor(s.outRows, s.inCols);
+        std::vector<double> strip((size_t)s.outRows * stripCols + 1);
+        std::vector<double> got(want.size(), 5.0);
+        resizePlanes(a.data(), got.data(), strip.data(), stripCols, s.inRows, s.inCols, s.outRows, s.outCols,
+                     s.nPlanes);
+        EXPECT_TRUE(sameBlocks(got, want)) << s.inRows << "x" << s.inCols << " to " << s.outRows << "x" << s.outCols;
+    }
+}
+
 // The whole call: the result matches two straightforward passes, and the
 // call takes one intermediate and two tables and frees them.
 TEST(PassEquivalence, EntryPointGivesTheTwoPassBits) {
