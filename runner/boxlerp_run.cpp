@@ -6,8 +6,6 @@
 // malformed file or a module that cannot be loaded.
 #include <stdio.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -65,15 +63,6 @@ void runCase(const LoadedModule &module, const TestCase &tc) {
     for (mxArray *a : inputs) testhost::destroyArray(a);
 }
 
-bool readFile(const std::string &path, std::string *text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    *text = s.str();
-    return true;
-}
-
 int usage() {
     fprintf(stderr, "usage: boxlerp-run [--module PATH] [--mex-version] CASEFILE...\n");
     return 2;
@@ -98,7 +87,7 @@ int main(int argc, char **argv) {
     std::vector<std::vector<TestCase>> suites;
     for (const std::string &file : files) {
         std::string text, error;
-        if (!readFile(file, &text)) {
+        if (!readCaseFile(file, &text)) {
             fprintf(stderr, "boxlerp-run: cannot read %s\n", file.c_str());
             return 2;
         }

@@ -4,6 +4,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "testhost/test_host.h"
 
 namespace {
@@ -90,6 +93,15 @@ bool parseSpecial(const char *s, double *value) {
 }
 
 }  // namespace
+
+bool readCaseFile(const std::string &path, std::string *text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    *text = s.str();
+    return true;
+}
 
 bool parseValue(const std::string &token, double *value) {
     if (token.size() == 17 && token[0] == 'x') {

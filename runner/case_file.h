@@ -23,6 +23,9 @@ struct TestCase {
     std::vector<CaseInput> inputs;  // nrhs is their number
 };
 
+// Reads a whole case file; false when it cannot be read.
+bool readCaseFile(const std::string &path, std::string *text);
+
 // Parses a whole case file. On a malformed file returns false with a
 // message naming the line.
 bool parseCaseFile(const std::string &text, std::vector<TestCase> *cases, std::string *error);

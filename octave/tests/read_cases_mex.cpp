@@ -10,8 +10,6 @@
 #include <mex.h>
 #include <string.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -66,15 +64,6 @@ mxArray *inputStruct(const CaseInput &in) {
     return s;
 }
 
-bool readFile(const std::string &path, std::string *text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    *text = s.str();
-    return true;
-}
-
 }  // namespace
 
 namespace testhost {
@@ -94,7 +83,7 @@ extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *
 
     std::string text, error;
     std::vector<TestCase> cases;
-    if (!readFile(file, &text)) error = "cannot read " + file;
+    if (!readCaseFile(file, &text)) error = "cannot read " + file;
     else if (!parseCaseFile(text, &cases, &error)) error = file + ": " + error;
     if (!error.empty()) mexErrMsgTxt(error.c_str());
 
