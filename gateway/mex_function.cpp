@@ -62,13 +62,5 @@ extern "C" BOXLERP_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs,
 
     const double *src = (const double *)mxGetData(a);
     double *dst = (double *)mxGetData(b);
-    const size_t elementSize = mxGetElementSize(a);
-
-    // The intermediate holds a strip of columns of the first pass's output
-    // at a time rather than all of it (the element limit above still applies
-    // to the whole): the second pass takes each strip while it is in cache.
-    const int32_t stripCols = stripColsFor(outRows, inCols);
-    double *strip = (double *)mxCalloc((size_t)outRows * (size_t)stripCols, elementSize);
-    resizePlanes(src, dst, strip, stripCols, inRows, inCols, outRows, outCols, nPlanes);
-    mxFree(strip);
+    resizePlanes(src, dst, inRows, inCols, outRows, outCols, nPlanes);
 }

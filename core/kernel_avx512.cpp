@@ -1,0 +1,42 @@
+// The schedule 8 doubles per register, for processors with AVX-512.
+// The rest of the module keeps the baseline instruction set, so this file
+// enables AVX-512 for its own code only (GCC and Clang; another compiler
+// builds it only when the whole file is compiled for AVX-512), and the
+// entry point calls it only when the processor and the system support it.
+// Headers shared with the baseline files are included first, so that none
+// of their inline code is compiled for AVX-512.
+#include "resize_job.h"
+
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__i386__) || defined(__x86_64__))
+#define BOXLERP_LANE_AVX512 1
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx512f")
+#endif
+#elif defined(__AVX512F__)
+#define BOXLERP_LANE_AVX512 1
+#endif
+
+#if defined(BOXLERP_LANE_AVX512)
+#include "resize_kernel.h"
+
+bool resizeAvx512(const ResizeJob &job) {
+    Kernel<Avx512Lane>::resize(job);
+    return true;
+}
+#else
+bool resizeAvx512(const ResizeJob &job) {
+    (void)job;
+    return false;
+}
+#endif
+
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__i386__) || defined(__x86_64__))
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+#endif

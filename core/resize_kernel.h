@@ -1,0 +1,251 @@
+// The schedule of a resize, written once over a lane type (lanes.h) and
+// compiled once per instruction set by the kernel_*.cpp files, each after
+// it has enabled its instruction set. Everything here has internal linkage,
+// so no copy built for a wider instruction set can stand in for another.
+//
+// Both passes are fused in strips of columns. Two whole passes would write
+// the intermediate to memory and read it back. Here a run of result columns
+// is made at a time: the first pass resamples just the input columns those
+// need (a contiguous block of the input) into a strip that stays in cache,
+// and the second pass turns the strip into those result columns (a
+// contiguous block of the result). A long column makes the strip a block of
+// result rows at a time. Each output is formed exactly as the two whole
+// passes form it, from the same intermediate values with the same
+// operations in the same order; columns shared by neighbouring strips are
+// simply made twice.
+//
+// First pass: the strip is kept column by column, and its columns are taken
+// eight at a time. A window of their input samples is transposed into a
+// tile on the stack, each output sample of all eight columns is computed
+// side by side, and kWidth neighbouring outputs of the eight are transposed
+// back in registers, so that each strip column gets one store of kWidth.
+// Second pass: down the strip's columns, kWidth rows per operation.
+#ifndef BOXLERP_RESIZE_KERNEL_H
+#define BOXLERP_RESIZE_KERNEL_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "lanes.h"
+#include "resize_job.h"
+
+namespace {
+
+// Outputs kFirst..kEnd-1 whose inputs lie in lo..lo+n-1, found from kFirst
+// on while they fit limit samples. An output whose run is longer than limit
+// makes a window of its own (n > limit).
+struct Window {
+    int32_t kFirst, kEnd, lo, n;
+};
+
+inline Window nextWindow(const Taps &t, int32_t k, int32_t kEnd, int32_t limit) {
+    const Span *s = t.span;
+    Window w;
+    w.kFirst = k;
+    w.lo = s[k].first;
+    int32_t hi = s[k].first + s[k].count;
+    int32_t j = k + 1;
+    if (s[k].count <= limit) {
+        for (; j < kEnd; ++j) {
+            if (s[j].count == 0) continue;  // reads nothing
+            const int32_t e = s[j].first + s[j].count;
+            if (s[j].first < w.lo || e - w.lo > limit) break;
+            if (e > hi) hi = e;
+        }
+    }
+    w.kEnd = j;
+    w.n = hi - w.lo;
+    return w;
+}
+
+template <class L>
+struct Kernel {
+    typedef typename L::V V;
+    enum { W = L::kWidth, G = kBlock / W };
+
+    // tile[i * kBlock + j] = line[j][i0 + i] for i < n.
+    static BOXLERP_INLINE void transposeIn(const double *const *line, int32_t i0, int32_t n, double *tile) {
+        int32_t i = 0;
+        for (; i + W <= n; i += W) {
+            // All eight lines in one step, so that their cache misses overlap.
+            for (int g = 0; g < kBlock; g += W) {
+                V r[W];
+                for (int q = 0; q < W; ++q) r[q] = L::loadu(line[g + q] + i0 + i);
+                L::transpose(r);
+                for (int q = 0; q < W; ++q) L::store(tile + (i + q) * kBlock + g, r[q]);
+            }
+        }
+        for (; i < n; ++i)
+            for (int j = 0; j < kBlock; ++j) tile[i * kBlock + j] = line[j][i0 + i];
+    }
+
+    // Output k of the eight lines, from the tile that starts at sample lo.
+    template <TapKind K>
+    static BOXLERP_INLINE void output(const Taps &t, int32_t k, int32_t lo, const double *tile, V *acc) {
+        const Span s = t.span[k];
+        const double *w = t.weight + s.weightAt;
+        const double *x = tile + (s.first - lo) * kBlock;
+        if (K == kLerpTaps) {
+            const V w0 = L::splat(w[0]), w1 = L::splat(w[1]);
+            const double *x1 = x + (s.count - 1) * kBlock;
+            for (int g = 0; g < G; ++g) acc[g] = lerp<L>(L::load(x + g * W), w0, L::load(x1 + g * W), w1);
+            return;
+        }
+        for (int g = 0; g < G; ++g) acc[g] = L::zero();  // the +0 of a zero-filled intermediate
+        for (int32_t c = 0; c < s.count; ++c) {
+            const V wc = L::splat(w[c]);
+            for (int g = 0; g < G; ++g) acc[g] = accumulate<L>(acc[g], wc, L::load(x + c * kBlock + g * W));
+        }
+    }
+
+    // One output of lines 0..nValid-1: line j's goes to d[j * ls].
+    static BOXLERP_INLINE void storeOne(const V *acc, double *d, ptrdiff_t ls, int32_t nValid) {
+        alignas(64) double lanes[kBlock];
+        for (int g = 0; g < G; ++g) L::store(lanes + g * W, acc[g]);
+        for (int32_t j = 0; j < nValid; ++j) d[j * ls] = lanes[j];
+    }
+
+    // W neighbouring outputs of lines 0..nValid-1: line j's go to d + j * ls
+    // as one run.
+    static BOXLERP_INLINE void storeRun(V (*acc)[G], double *d, ptrdiff_t ls, int32_t nValid) {
+        for (int g = 0; g < G; ++g) {
+            V r[W];
+            for (int q = 0; q < W; ++q) r[q] = acc[q][g];
+            L::transpose(r);
+            for (int q = 0; q < W; ++q)
+                if (g * W + q < nValid) L::storeu(d + (g * W + q) * ls, r[q]);
+        }
+    }
+
+    // One window for one block of eight lines (lines past nValid repeat the
+    // last one and are not stored). Output k goes to d[k - k0] of its line.
+    template <TapKind K>
+    static void window(const Taps &t, const Window &w, const double *const *line, int32_t nValid, double *d,
+                       ptrdiff_t ls, int32_t k0, double *tile) {
+        if (w.n > kWindow) {
+            // One area output reading more samples than a tile holds: its
+            // sum is carried in registers from tile to tile.
+            const Span s = t.span[w.kFirst];
+            V acc[G];
+            for (int g = 0; g < G; ++g) acc[g] = L::zero();
+            for (int32_t c0 = 0; c0 < s.count; c0 += kWindow) {
+                const int32_t n = s.count - c0 < kWindow ? s.count - c0 : kWindow;
+                transposeIn(line, s.first + c0, n, tile);
+                const double *wt = t.weight + s.weightAt + c0;
+                for (int32_t c = 0; c < n; ++c) {
+                    const V wc = L::splat(wt[c]);
+                    for (int g = 0; g < G; ++g) acc[g] = accumulate<L>(acc[g], wc, L::load(tile + c * kBlock + g * W));
+                }
+            }
+            storeOne(acc, d + (w.kFirst - k0), ls, nValid);
+            return;
+        }
+        transposeIn(line, w.lo, w.n, tile);
+        int32_t k = w.kFirst;
+        for (; k + W <= w.kEnd; k += W) {
+            V acc[W][G];
+            for (int q = 0; q < W; ++q) output<K>(t, k + q, w.lo, tile, acc[q]);
+            storeRun(acc, d + (k - k0), ls, nValid);
+        }
+        for (; k < w.kEnd; ++k) {
+            V acc[G];
+            output<K>(t, k, w.lo, tile, acc);
+            storeOne(acc, d + (k - k0), ls, nValid);
+        }
+    }
+
+    // First pass of result rows k0..k1-1 for nCols input columns from src
+    // (each inRows long) into strip columns of k1 - k0 rows.
+    template <TapKind K>
+    static void firstPass(const ResizeJob &job, const double *src, int32_t nCols, int32_t k0, int32_t k1,
+                          double *tile) {
+        const ptrdiff_t ls = k1 - k0;
+        for (int32_t k = k0; k < k1;) {
+            const Window w = nextWindow(job.rows, k, k1, kWindow);
+            for (int32_t l = 0; l < nCols; l += kBlock) {
+                const int32_t nValid = nCols - l < kBlock ? nCols - l : kBlock;
+                const double *line[kBlock];
+                for (int j = 0; j < kBlock; ++j) line[j] = src + (ptrdiff_t)(l + (j < nValid ? j : nValid - 1)) * job.inRows;
+                window<K>(job.rows, w, line, nValid, job.strip + l * ls, ls, k0, tile);
+            }
+            k = w.kEnd;
+        }
+    }
+
+    // Second pass of result columns c0..c1-1 from the strip (n rows per
+    // column, column j of it being input column lo + j) into b, which points
+    // at their first row.
+    template <TapKind K>
+    static void secondPass(const ResizeJob &job, int32_t c0, int32_t c1, int32_t lo, int32_t n, double *b) {
+        const Taps &t = job.cols;
+        for (int32_t c = c0; c < c1; ++c) {
+            const Span s = t.span[c];
+            const double *w = t.weight + s.weightAt;
+            const double *x = job.strip + (ptrdiff_t)(s.first - lo) * n;
+            double *d = b + (ptrdiff_t)c * job.outRows;
+            int32_t r = 0;
+            if (K == kLerpTaps) {
+                const double *x1 = x + (ptrdiff_t)(s.count - 1) * n;
+                const V w0 = L::splat(w[0]), w1 = L::splat(w[1]);
+                for (; r + 2 * W <= n; r += 2 * W) {
+                    L::storeu(d + r, lerp<L>(L::loadu(x + r), w0, L::loadu(x1 + r), w1));
+                    L::storeu(d + r + W, lerp<L>(L::loadu(x + r + W), w0, L::loadu(x1 + r + W), w1));
+                }
+                for (; r < n; ++r) d[r] = lerp<ScalarLane>(x[r], w[0], x1[r], w[1]);
+                continue;
+            }
+            for (; r + 4 * W <= n; r += 4 * W) {
+                V a0 = L::zero(), a1 = a0, a2 = a0, a3 = a0;
+                for (int32_t i = 0; i < s.count; ++i) {
+                    const V wi = L::splat(w[i]);
+                    const double *xi = x + (ptrdiff_t)i * n + r;
+                    a0 = accumulate<L>(a0, wi, L::loadu(xi));
+                    a1 = accumulate<L>(a1, wi, L::loadu(xi + W));
+                    a2 = accumulate<L>(a2, wi, L::loadu(xi + 2 * W));
+                    a3 = accumulate<L>(a3, wi, L::loadu(xi + 3 * W));
+                }
+                L::storeu(d + r, a0), L::storeu(d + r + W, a1), L::storeu(d + r + 2 * W, a2), L::storeu(d + r + 3 * W, a3);
+            }
+            for (; r < n; ++r) {
+                double acc = 0.0;
+                for (int32_t i = 0; i < s.count; ++i) acc = accumulate<ScalarLane>(acc, w[i], x[(ptrdiff_t)i * n + r]);
+                d[r] = acc;
+            }
+        }
+    }
+
+    static void resize(const ResizeJob &job) {
+        alignas(64) double tile[kWindow * kBlock];
+        const bool rowsLerp = job.rows.kind == kLerpTaps, colsLerp = job.cols.kind == kLerpTaps;
+        // Every plane takes the same strips and blocks. With blocks, the
+        // planes are the innermost loop, so a block's spans are read from
+        // cache for all but the first plane; a whole strip keeps a plane's
+        // input and result together instead (that measured faster).
+        const bool blocked = job.blockRows < job.outRows;
+        const ptrdiff_t inPlane = (ptrdiff_t)job.inRows * job.inCols, outPlane = (ptrdiff_t)job.outRows * job.outCols;
+        for (int32_t q = 0; q < (blocked ? 1 : job.nPlanes); ++q) {
+            const int32_t pBegin = blocked ? 0 : q, pEnd = blocked ? job.nPlanes : q + 1;
+            for (int32_t c = 0; c < job.outCols;) {
+                const Window strip = nextWindow(job.cols, c, job.outCols, job.stripCols);
+                for (int32_t k0 = 0; k0 < job.outRows; k0 += job.blockRows) {
+                    const int32_t k1 = job.outRows - k0 > job.blockRows ? k0 + job.blockRows : job.outRows;
+                    for (int32_t p = pBegin; p < pEnd; ++p) {
+                        const double *src = job.src + p * inPlane + (ptrdiff_t)strip.lo * job.inRows;
+                        double *b = job.dst + p * outPlane + k0;
+                        if (strip.n > 0) {
+                            if (rowsLerp) firstPass<kLerpTaps>(job, src, strip.n, k0, k1, tile);
+                            else firstPass<kAreaTaps>(job, src, strip.n, k0, k1, tile);
+                        }
+                        if (colsLerp) secondPass<kLerpTaps>(job, strip.kFirst, strip.kEnd, strip.lo, k1 - k0, b);
+                        else secondPass<kAreaTaps>(job, strip.kFirst, strip.kEnd, strip.lo, k1 - k0, b);
+                    }
+                }
+                c = strip.kEnd;
+            }
+        }
+    }
+};
+
+}  // namespace
+
+#endif
