@@ -1,9 +1,11 @@
 // boxlerp-run [--module PATH] [--mex-version] CASEFILE...
+// boxlerp-run [--module PATH] --time SHAPE...
 //
 // Loads a module, runs every case of every file through the test host and
 // prints what each call gave: the output array bit for bit, or the error
 // text, and any block it never freed. Exits 0 when every case ran, 2 on a
-// malformed file or a module that cannot be loaded.
+// malformed file or a module that cannot be loaded. --time times whole
+// calls instead (time_calls.h).
 #include <stdio.h>
 
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "case_file.h"
 #include "module_loader.h"
+#include "time_calls.h"
 #include "testhost/test_host.h"
 
 namespace {
@@ -64,7 +67,8 @@ void runCase(const LoadedModule &module, const TestCase &tc) {
 }
 
 int usage() {
-    fprintf(stderr, "usage: boxlerp-run [--module PATH] [--mex-version] CASEFILE...\n");
+    fprintf(stderr, "usage: boxlerp-run [--module PATH] [--mex-version] CASEFILE...\n"
+                    "       boxlerp-run [--module PATH] --time SHAPE...\n");
     return 2;
 }
 
@@ -72,12 +76,13 @@ int usage() {
 
 int main(int argc, char **argv) {
     std::string modulePath = defaultModulePath(argv[0]);
-    bool printVersion = false;
+    bool printVersion = false, timing = false;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--module" && i + 1 < argc) modulePath = argv[++i];
         else if (arg == "--mex-version") printVersion = true;
+        else if (arg == "--time") timing = true;
         else if (arg.size() > 1 && arg[0] == '-') return usage();
         else files.push_back(arg);
     }
@@ -85,7 +90,7 @@ int main(int argc, char **argv) {
 
     // Parse everything first: a malformed file runs nothing.
     std::vector<std::vector<TestCase>> suites;
-    for (const std::string &file : files) {
+    for (const std::string &file : timing ? std::vector<std::string>() : files) {
         std::string text, error;
         if (!readCaseFile(file, &text)) {
             fprintf(stderr, "boxlerp-run: cannot read %s\n", file.c_str());
@@ -106,6 +111,7 @@ int main(int argc, char **argv) {
         return 2;
     }
     if (printVersion) printf("mexVersion %s\n", module.mexVersion ? module.mexVersion() : "none");
+    if (timing) return timeCalls(module, files);
     for (const std::vector<TestCase> &cases : suites)
         for (const TestCase &tc : cases) runCase(module, tc);
     return fflush(stdout) == 0 ? 0 : 2;
