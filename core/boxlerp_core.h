@@ -1,5 +1,6 @@
-// Resampling core: interpolation tables for one dimension and the two
-// separable passes that apply them. The core touches the host only through
+// Resampling core: interpolation tables for one dimension (as records, the
+// form the straightforward passes in tests/reference/ read) and the two
+// separable passes. The core touches the host only through
 // mxMalloc, mxCalloc and mxFree; it knows nothing of arrays, classes or
 // errors.
 #ifndef BOXLERP_CORE_H
@@ -30,9 +31,9 @@ InterpInfo *interpInfoDn(int32_t inLen, int32_t outLen, int32_t *count);
 // resample every column of every plane of src into a zero-filled
 // intermediate of outRows x inCols and then every row of that into dst.
 // Every element of dst is written; its old content is never read. Takes
-// from the host, in this order, each dimension's table (two blocks, one of
-// them freed at once) and one strip of the intermediate, and frees them all;
-// an empty result takes (and builds) nothing.
+// from the host, in this order, the row table, the column table (each in
+// compact form) and one strip of the intermediate, and frees them all; an
+// empty result takes (and builds) nothing.
 void resizePlanes(const double *src, double *dst, int32_t inRows, int32_t inCols, int32_t outRows,
                   int32_t outCols, int32_t nPlanes);
 

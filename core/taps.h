@@ -1,7 +1,8 @@
 // The compact form of an interpolation table that the passes read: for each
 // output sample, the run of input samples it reads and where its weights
-// start. Built once per call from the table's records, so that every strip
-// of the schedule reads a few bytes per output and never rescans records.
+// start. Built once per call by the walks that make the records, so that
+// every strip of the schedule reads a few bytes per output and never
+// rescans records.
 #ifndef BOXLERP_TAPS_H
 #define BOXLERP_TAPS_H
 
@@ -30,8 +31,7 @@ struct Taps {
 };
 
 // The table for inLen to outLen samples (enlarging when outLen > inLen), in
-// compact form. The records are built, repacked and freed here; the caller
-// frees taps->block with mxFree.
+// compact form, in one host block; the caller frees taps->block with mxFree.
 void buildTaps(int32_t inLen, int32_t outLen, Taps *taps);
 
 #endif

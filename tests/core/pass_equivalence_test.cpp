@@ -117,7 +117,7 @@ std::string describeShape(const Shape &s, const ScheduleRequest &r) {
 
 // Every kernel here gives the straightforward bits for this shape and
 // schedule, writes every element of a result full of other values, and
-// takes (in order) two blocks per table and a strip, freeing all of them.
+// takes a table per dimension and a strip, freeing all of them.
 ::testing::AssertionResult everyKernelGivesTheBits(Rng &rng, const Shape &s, int32_t stripCols, int32_t blockRows) {
     const std::vector<double> a = randomSamples(rng, (size_t)s.inRows * s.inCols * s.nPlanes);
     const std::vector<double> want = twoReferencePasses(a, s.inRows, s.inCols, s.outRows, s.outCols, s.nPlanes);
@@ -136,7 +136,7 @@ std::string describeShape(const Shape &s, const ScheduleRequest &r) {
         const int blocks = testhost::detail::blockRequests() - requests;
         if (!empty && ran != isa)
             return ::testing::AssertionFailure() << isaName(isa) << " asked, " << isaName(ran) << " ran";
-        if (blocks != (empty ? 0 : 5))
+        if (blocks != (empty ? 0 : 3))
             return ::testing::AssertionFailure() << blocks << " blocks, " << describeShape(s, request);
         if (testhost::detail::liveBlockCount() != live)
             return ::testing::AssertionFailure() << "blocks left, " << describeShape(s, request);
@@ -242,7 +242,7 @@ TEST(PassEquivalence, EntryPointGivesTheTwoPassBits) {
         mxArray *plhs[1] = {nullptr};
         const testhost::CallOutcome o = testhost::call(mexFunction, 1, plhs, 2, prhs);
         ASSERT_FALSE(o.failed) << o.message;
-        EXPECT_EQ(o.blocksAllocated, testhost::elementCount(plhs[0]) ? 5 : 0);  // tables and strip
+        EXPECT_EQ(o.blocksAllocated, testhost::elementCount(plhs[0]) ? 3 : 0);  // tables and strip
         EXPECT_EQ(o.leakedBlocks, 0);
         const std::vector<int> dims = testhost::dimensions(plhs[0]);
         const int outRows = dims[0], outCols = dims[1];

@@ -188,9 +188,8 @@ TEST_P(Sized, GivesTheRuleSizeAndKeepsAConstant) {
     EXPECT_EQ(testhost::dimensions(r.b.get()), c.outDims);
     EXPECT_EQ(mxGetClassID(r.b.get()), testhost::kDouble);
     EXPECT_EQ(r.outcome.leakedBlocks, 0);
-    // Two blocks per table (the records and their compact form) and one
-    // strip, all freed; an empty result needs none.
-    EXPECT_EQ(r.outcome.blocksAllocated, testhost::elementCount(r.b.get()) ? 5 : 0);
+    // Two tables and one strip, all freed; an empty result needs none.
+    EXPECT_EQ(r.outcome.blocksAllocated, testhost::elementCount(r.b.get()) ? 3 : 0);
     EXPECT_EQ(r.outcome.arraysCreated, 1);
     const double *data = (const double *)testhost::realData(r.b.get());
     for (size_t i = 0; i < testhost::elementCount(r.b.get()); ++i) ASSERT_NEAR(data[i], 3.0, 4e-15) << i;
@@ -249,10 +248,10 @@ TEST(Entry, PlanesAreResizedOnTheirOwn) {
 }
 
 // When the host refuses a block it ends the call itself: the module never
-// regains control, so the host takes back what the call still held (at most
-// two blocks: the row table's compact form and the column table's records
-// or compact form) and yields no output. The cap makes the host refuse B,
-// then the strip, then the column table's records.
+// regains control, so the host takes back what the call still held (the
+// two tables when the strip is refused, the row table when the column table
+// is) and yields no output. The cap makes the host refuse B, then the strip,
+// then the column table.
 struct RefusedCase {
     const char *name;
     std::vector<int> dims;
@@ -262,8 +261,8 @@ struct RefusedCase {
 
 const RefusedCase kRefusedCases[] = {
     {"result", {1, 1}, {512, 512}, 0, 0, 0},        // B: 2 MiB
-    {"buffer", {1, 1000}, {300, 1}, 1, 4, 2},       // strip of 256 rows of 1000 columns: 2 MB
-    {"second_table", {1, 1}, {1, 40000}, 1, 2, 1},  // 40000 records: 1.28 MB
+    {"buffer", {1, 1000}, {300, 1}, 1, 2, 2},       // strip of 256 rows of 1000 columns: 2 MB
+    {"second_table", {1, 1}, {1, 50000}, 1, 1, 1},  // 50000 spans and their weights: 1.4 MB
 };
 
 class RefusedByHost : public ::testing::TestWithParam<RefusedCase> {};
