@@ -1,11 +1,14 @@
-// boxlerp-run [--module PATH] [--mex-version] CASEFILE...
-// boxlerp-run [--module PATH] --time SHAPE...
+// boxlerp-run [--module PATH] [--mex-version] [--host-mode MODES] CASEFILE...
+// boxlerp-run [--module PATH] [--host-mode MODES] --time SHAPE...
 //
 // Loads a module, runs every case of every file through the test host and
 // prints what each call gave: the output array bit for bit, or the error
-// text, and any block it never freed. Exits 0 when every case ran, 2 on a
-// malformed file or a module that cannot be loaded. --time times whole
-// calls instead (time_calls.h).
+// text, any block it never freed and any breach of the host contract (a
+// callee-saved register or the floating-point state not handed back).
+// MODES (plain, or dirty-bool, unwind, float-env, misalign joined by '+')
+// makes the host behave as a less polite real one may. Exits 0 when every
+// case ran, 2 on a malformed file or a module that cannot be loaded.
+// --time times whole calls instead (time_calls.h).
 #include <stdio.h>
 
 #include <string>
@@ -60,6 +63,7 @@ void runCase(const LoadedModule &module, const TestCase &tc) {
         printArray(out, outputs[0]);
     }
     if (outcome.leakedBlocks) out += "leak " + std::to_string(outcome.leakedBlocks) + "\n";
+    for (const std::string &problem : outcome.problems) out += "host " + problem + "\n";
     fwrite(out.data(), 1, out.size(), stdout);
 
     for (mxArray *b : outputs) testhost::destroyArray(b);
@@ -67,8 +71,8 @@ void runCase(const LoadedModule &module, const TestCase &tc) {
 }
 
 int usage() {
-    fprintf(stderr, "usage: boxlerp-run [--module PATH] [--mex-version] CASEFILE...\n"
-                    "       boxlerp-run [--module PATH] --time SHAPE...\n");
+    fprintf(stderr, "usage: boxlerp-run [--module PATH] [--mex-version] [--host-mode MODES] CASEFILE...\n"
+                    "       boxlerp-run [--module PATH] [--host-mode MODES] --time SHAPE...\n");
     return 2;
 }
 
@@ -83,6 +87,14 @@ int main(int argc, char **argv) {
         if (arg == "--module" && i + 1 < argc) modulePath = argv[++i];
         else if (arg == "--mex-version") printVersion = true;
         else if (arg == "--time") timing = true;
+        else if (arg == "--host-mode" && i + 1 < argc) {
+            unsigned modes = 0;
+            if (!testhost::parseHostModes(argv[++i], &modes)) {
+                fprintf(stderr, "boxlerp-run: unknown host mode in %s\n", argv[i]);
+                return 2;
+            }
+            testhost::setHostModes(modes);
+        }
         else if (arg.size() > 1 && arg[0] == '-') return usage();
         else files.push_back(arg);
     }
