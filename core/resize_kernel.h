@@ -58,6 +58,118 @@ inline Window nextWindow(const Taps &t, int32_t k, int32_t kEnd, int32_t limit) 
     return w;
 }
 
+// A first pass without the tile, for lanes that pick any of 16 samples out
+// of two registers: eight neighbouring outputs of one column at a time, each
+// lane reading its own samples of that column, so that neither the inputs
+// nor the outputs are transposed. It serves tables whose every eight
+// neighbouring outputs read at most 16 samples, at most four each; other
+// tables, and lanes that cannot pick, take the tile.
+template <class L>
+struct GroupPass {
+    static bool fits(const Taps &) { return false; }
+    template <TapKind K>
+    static void run(const ResizeJob &, const double *, int32_t, int32_t, int32_t) {}
+};
+
+#if defined(BOXLERP_LANE_AVX512)
+template <>
+struct GroupPass<Avx512Lane> {
+    enum { kOutputs = 8, kSpan = 16, kMaxTaps = 4 };
+
+    static bool fits(const Taps &t) {
+        if (t.maxCount > kMaxTaps) return false;
+        const Span *s = t.span;
+        for (int32_t k = 0; k < t.outLen; ++k) {
+            if (s[k].count == 0) return false;
+            const int32_t last = t.outLen - k > kOutputs ? k + kOutputs - 1 : t.outLen - 1;
+            if (s[last].first + s[last].count - s[k].first > kSpan) return false;
+        }
+        return true;
+    }
+
+    // Groups set up at a time: their picks and weights take 16 KiB of stack,
+    // as the tile does, and each column is then read down their span.
+    enum { kGroups = 32 };
+
+    struct Group {
+        alignas(64) int64_t index[kMaxTaps][kOutputs];  // per tap, each lane's sample from b
+        alignas(64) double weight[kMaxTaps][kOutputs];
+        __mmask8 has[kMaxTaps];  // the lanes whose output has the tap
+        __mmask8 lo, hi, out;    // samples b..b+15 that exist, outputs that exist
+        int32_t b, taps, k;
+    };
+
+    template <TapKind K>
+    static void setUp(const Taps &t, int32_t k, int32_t k1, int32_t inRows, Group *g) {
+        const int32_t nOut = k1 - k < kOutputs ? k1 - k : kOutputs;
+        const int32_t b = t.span[k].first;
+        for (int c = 0; c < kMaxTaps; ++c) {
+            g->has[c] = 0;
+            for (int q = 0; q < kOutputs; ++q) g->index[c][q] = 0, g->weight[c][q] = 0.0;
+        }
+        int32_t taps = K == kLerpTaps ? 2 : 0;
+        for (int32_t q = 0; q < nOut; ++q) {
+            const Span s = t.span[k + q];
+            const double *w = t.weight + s.weightAt;
+            if (K == kLerpTaps) {
+                g->index[0][q] = s.first - b, g->index[1][q] = s.first + s.count - 1 - b;
+                g->weight[0][q] = w[0], g->weight[1][q] = w[1];
+                continue;
+            }
+            for (int32_t c = 0; c < s.count; ++c) {
+                g->index[c][q] = s.first + c - b;
+                g->weight[c][q] = w[c];
+                g->has[c] = (__mmask8)(g->has[c] | (1u << q));
+            }
+            if (s.count > taps) taps = s.count;
+        }
+        const int32_t left = inRows - b;
+        g->lo = (__mmask8)(left >= 8 ? 0xffu : (1u << left) - 1u);
+        g->hi = (__mmask8)(left >= 16 ? 0xffu : left > 8 ? (1u << (left - 8)) - 1u : 0u);
+        g->out = (__mmask8)((1u << nOut) - 1u);
+        g->b = b;
+        g->taps = taps;
+        g->k = k;
+    }
+
+    template <TapKind K>
+    static BOXLERP_INLINE void apply(const Group &g, const double *column, double *d) {
+        typedef Avx512Lane L;
+        const double *x = column + g.b;
+        const L::V x0 = _mm512_maskz_loadu_pd(g.lo, x), x1 = _mm512_maskz_loadu_pd(g.hi, x + 8);
+        L::V acc;
+        if (K == kLerpTaps) {
+            const __m512i p0 = _mm512_load_si512((const void *)g.index[0]), p1 = _mm512_load_si512((const void *)g.index[1]);
+            acc = lerp<L>(_mm512_permutex2var_pd(x0, p0, x1), L::load(g.weight[0]), _mm512_permutex2var_pd(x0, p1, x1),
+                          L::load(g.weight[1]));
+        } else {
+            // +0, then w * x added in the lanes whose output has the tap.
+            acc = L::zero();
+            for (int32_t c = 0; c < g.taps; ++c) {
+                const __m512i p = _mm512_load_si512((const void *)g.index[c]);
+                acc = _mm512_mask_add_pd(acc, g.has[c], L::mul(L::load(g.weight[c]), _mm512_permutex2var_pd(x0, p, x1)), acc);
+            }
+        }
+        _mm512_mask_storeu_pd(d, g.out, acc);
+    }
+
+    template <TapKind K>
+    static void run(const ResizeJob &job, const double *src, int32_t nCols, int32_t k0, int32_t k1) {
+        const ptrdiff_t ls = k1 - k0;
+        Group groups[kGroups];
+        for (int32_t k = k0; k < k1;) {
+            int32_t n = 0;
+            for (; n < kGroups && k < k1; ++n, k += kOutputs) setUp<K>(job.rows, k, k1, job.inRows, &groups[n]);
+            for (int32_t j = 0; j < nCols; ++j) {
+                const double *column = src + (ptrdiff_t)j * job.inRows;
+                double *d = job.strip + j * ls - k0;
+                for (int32_t i = 0; i < n; ++i) apply<K>(groups[i], column, d + groups[i].k);
+            }
+        }
+    }
+};
+#endif
+
 template <class L>
 struct Kernel {
     typedef typename L::V V;
@@ -217,6 +329,7 @@ struct Kernel {
     static void resize(const ResizeJob &job) {
         alignas(64) double tile[kWindow * kBlock];
         const bool rowsLerp = job.rows.kind == kLerpTaps, colsLerp = job.cols.kind == kLerpTaps;
+        const bool grouped = GroupPass<L>::fits(job.rows);
         // Every plane takes the same strips and blocks. With blocks, the
         // planes are the innermost loop, so a block's spans are read from
         // cache for all but the first plane; a whole strip keeps a plane's
@@ -232,7 +345,10 @@ struct Kernel {
                     for (int32_t p = pBegin; p < pEnd; ++p) {
                         const double *src = job.src + p * inPlane + (ptrdiff_t)strip.lo * job.inRows;
                         double *b = job.dst + p * outPlane + k0;
-                        if (strip.n > 0) {
+                        if (strip.n > 0 && grouped) {
+                            if (rowsLerp) GroupPass<L>::template run<kLerpTaps>(job, src, strip.n, k0, k1);
+                            else GroupPass<L>::template run<kAreaTaps>(job, src, strip.n, k0, k1);
+                        } else if (strip.n > 0) {
                             if (rowsLerp) firstPass<kLerpTaps>(job, src, strip.n, k0, k1, tile);
                             else firstPass<kAreaTaps>(job, src, strip.n, k0, k1, tile);
                         }
