@@ -1,0 +1,10 @@
+// mexFunction, with a frame pointer (an RBP or EBP frame).
+#include "fixture.h"
+
+extern "C" __attribute__((visibility("default"))) void mexFunction(int, mxArray *plhs[], int nrhs, const mxArray *[]) {
+    FIXTURE_USE_REGISTERS();
+    // No inputs: a plain return through every frame.
+    const int depth = fixtureFrameless(1, nrhs > 0);
+    if (depth != 4) mexErrMsgTxt("The frames did not return in order.");
+    plhs[0] = 0;
+}
