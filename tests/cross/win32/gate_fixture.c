@@ -8,13 +8,14 @@
  *   8  changes the MXCSR rounding bits, then calls mexErrMsgTxt
  *   9  no fault: registers an SEH record of its own, calls mexErrMsgTxt
  *      (an unwind runs its handler and takes the record off the chain)
+ *  10  reads mxIsSparse's bool as a whole register, as boxlerp once did
  * Written in assembly: a compiler would save the registers it is asked to
  * break. Never shipped. */
 __asm__(
     "    .section .rdata,\"dr\"\n"
     "    .p2align 2\n"
     "fixture_faults:\n"
-    "    .long probe, ebx, esi, edi, ebp, chain, mxcsr, x87, err_mxcsr, err_frame\n"
+    "    .long probe, ebx, esi, edi, ebp, chain, mxcsr, x87, err_mxcsr, err_frame, int_sparse\n"
     "fixture_probe_messages:\n"
     "    .long m0, m4, m8, m12\n"
     "m0:  .asciz \"entry ESP mod 16 is 0\"\n"
@@ -22,11 +23,12 @@ __asm__(
     "m8:  .asciz \"entry ESP mod 16 is 8\"\n"
     "m12: .asciz \"entry ESP mod 16 is 12\"\n"
     "fixture_error: .asciz \"fixture error\"\n"
+    "fixture_sparse: .asciz \"Sparse A is not supported.\"\n"
     "    .text\n"
     "    .globl _mexFunction\n"
     "_mexFunction:\n"
     "    movl 12(%esp), %eax\n"
-    "    cmpl $9, %eax\n"
+    "    cmpl $10, %eax\n"
     "    ja done\n"
     "    jmp *fixture_faults(,%eax,4)\n"
     "probe:\n"
@@ -72,6 +74,15 @@ __asm__(
     "    movl $search_on, 4(%esp)\n"
     "    movl %esp, %fs:0\n"
     "    pushl $fixture_error\n"
+    "    call *__imp__mexErrMsgTxt\n"
+    "int_sparse:\n"
+    "    movl 16(%esp), %eax\n"
+    "    pushl 0(%eax)\n"
+    "    call *__imp__mxIsSparse\n"
+    "    addl $4, %esp\n"
+    "    testl %eax, %eax\n"
+    "    jz done\n"
+    "    pushl $fixture_sparse\n"
     "    call *__imp__mexErrMsgTxt\n"
     "done:\n"
     "    ret\n"
