@@ -21,26 +21,29 @@ namespace {
 
 // Read by the assembly below at fixed offsets, hence all 32-bit words.
 struct GateCall {
-    testhost::MexFunction fn;         // 0
-    int nlhs;               // 4
-    mxArray **plhs;         // 8
-    int nrhs;               // 12
-    const mxArray **prhs;   // 16
-    uint32_t espMod16;      // 20: ESP mod 16 at the call instruction
-    uint32_t canary[4];     // 24: EBX, ESI, EDI, EBP
+    testhost::MexFunction fn;  // 0
+    int nlhs;                  // 4
+    mxArray **plhs;            // 8
+    int nrhs;                  // 12
+    const mxArray **prhs;      // 16
+    uint32_t espMod16;         // 20: ESP mod 16 at the call instruction
+    uint32_t canary[4];        // 24: EBX, ESI, EDI, EBP during the call
 };
 
 struct GateSeen {
-    uint32_t reg[4];        // 0: EBX, ESI, EDI, EBP after the return
-    uint32_t espAtCall;     // 16
-    uint32_t espAfter;      // 20
-    uint32_t ownRecord;     // 24: the gate's SEH registration record
-    uint32_t chainAfter;    // 28: FS:[0] after the return or the unwind
-    uint32_t unwound;       // 32
+    uint32_t reg[4];     // 0: EBX, ESI, EDI, EBP after the return
+    uint32_t espAtCall;  // 16
+    uint32_t espAfter;   // 20: after the return; cdecl leaves it unchanged
+    uint32_t ownRecord;  // 24: the gate's SEH registration record
+    uint32_t chainAfter; // 28: FS:[0] after the return or the unwind
+    uint32_t unwound;    // 32: 1 when the call ended through the handler
 };
 
-static_assert(offsetof(GateCall, espMod16) == 20 && offsetof(GateCall, canary) == 24, "asm offsets");
-static_assert(offsetof(GateSeen, espAtCall) == 16 && offsetof(GateSeen, unwound) == 32, "asm offsets");
+static_assert(offsetof(GateCall, espMod16) == 20 && offsetof(GateCall, canary) == 24 && sizeof(GateCall) == 40,
+              "the assembly reads GateCall at these offsets");
+static_assert(offsetof(GateSeen, espAtCall) == 16 && offsetof(GateSeen, ownRecord) == 24 &&
+                  offsetof(GateSeen, chainAfter) == 28 && offsetof(GateSeen, unwound) == 32,
+              "the assembly writes GateSeen at these offsets");
 
 const char *const kRegisterNames[4] = {"EBX", "ESI", "EDI", "EBP"};
 // Unlike any value a module computes: a register that merely held a copy of
@@ -64,7 +67,8 @@ uint32_t boxlerp_gate_record;  // the gate's record, found again after the call
 #define GATE_STR(x) GATE_STR2(x)
 
 // boxlerp_gate_i386(call, seen), cdecl. The gate's record lies in its own
-// frame; the module's arguments go below it at the chosen alignment.
+// frame; the module's arguments go below it at the chosen alignment. Every
+// argument is a full 32-bit word on i386, so none has bits left undefined.
 asm(R"(
     .text
     .p2align 4
@@ -205,15 +209,19 @@ void gateCall(MexFunction fn, int nlhs, mxArray **plhs, int nrhs, const mxArray 
                 problems->push_back(std::string(kRegisterNames[i]) + " changed by the call: " +
                                     hex(seen.reg[i]) + ", was " + hex(call.canary[i]));
         if (seen.espAfter != seen.espAtCall)
-            problems->push_back("ESP after the return is " + hex(seen.espAfter) + ", was " +
-                                hex(seen.espAtCall) + " (cdecl: the caller pops)");
+            problems->push_back("ESP moved by " + std::to_string((int32_t)(seen.espAfter - seen.espAtCall)) +
+                                " bytes over the call (cdecl: the caller pops the arguments)");
     }
     if (seen.chainAfter != seen.ownRecord)
         problems->push_back("SEH chain after the " + std::string(seen.unwound ? "unwind" : "return") +
                             " starts at " + hex(seen.chainAfter) + ", not at the host's record " +
                             hex(seen.ownRecord));
-    if (currentChain() != chainBefore)
-        problems->push_back("SEH chain not restored to " + hex(chainBefore));
+    // The gate put back the link its record held: the module wrote over it.
+    if (currentChain() != chainBefore) {
+        problems->push_back("SEH record of the host overwritten: the chain starts at " + hex(currentChain()) +
+                            ", was " + hex(chainBefore));
+        asm volatile("movl %0, %%fs:0" : : "r"(chainBefore) : "memory");
+    }
 }
 
 void unwindError() {

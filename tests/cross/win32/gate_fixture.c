@@ -9,13 +9,14 @@
  *   9  no fault: registers an SEH record of its own, calls mexErrMsgTxt
  *      (an unwind runs its handler and takes the record off the chain)
  *  10  reads mxIsSparse's bool as a whole register, as boxlerp once did
+ *  11  returns as stdcall would, popping its arguments
  * Written in assembly: a compiler would save the registers it is asked to
  * break. Never shipped. */
 __asm__(
     "    .section .rdata,\"dr\"\n"
     "    .p2align 2\n"
     "fixture_faults:\n"
-    "    .long probe, ebx, esi, edi, ebp, chain, mxcsr, x87, err_mxcsr, err_frame, int_sparse\n"
+    "    .long probe, ebx, esi, edi, ebp, chain, mxcsr, x87, err_mxcsr, err_frame, int_sparse, stdcall\n"
     "fixture_probe_messages:\n"
     "    .long m0, m4, m8, m12\n"
     "m0:  .asciz \"entry ESP mod 16 is 0\"\n"
@@ -28,7 +29,7 @@ __asm__(
     "    .globl _mexFunction\n"
     "_mexFunction:\n"
     "    movl 12(%esp), %eax\n"
-    "    cmpl $10, %eax\n"
+    "    cmpl $11, %eax\n"
     "    ja done\n"
     "    jmp *fixture_faults(,%eax,4)\n"
     "probe:\n"
@@ -84,6 +85,8 @@ __asm__(
     "    jz done\n"
     "    pushl $fixture_sparse\n"
     "    call *__imp__mexErrMsgTxt\n"
+    "stdcall:\n"
+    "    ret $16\n"
     "done:\n"
     "    ret\n"
     "flip_mxcsr:\n"
