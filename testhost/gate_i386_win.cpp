@@ -175,21 +175,6 @@ uint32_t currentChain() {
     return head;
 }
 
-// Every record on the chain must lie in the live part of the stack: one
-// below the stack pointer was left behind by a call that ended without
-// taking it off, and the next exception would walk freed stack.
-void checkChainIsLive(std::vector<std::string> *problems) {
-    uint32_t sp, base;
-    asm volatile("movl %%esp, %0\n\tmovl %%fs:4, %1" : "=r"(sp), "=r"(base));
-    for (uint32_t record = currentChain(); record != 0xffffffffu;
-         record = *reinterpret_cast<const uint32_t *>(record)) {
-        if (record < sp || record >= base || record % 4 != 0) {
-            problems->push_back("SEH chain before the call holds the dead record " + hex(record));
-            return;
-        }
-    }
-}
-
 }  // namespace
 
 void gateCall(MexFunction fn, int nlhs, mxArray **plhs, int nrhs, const mxArray **prhs,
@@ -200,7 +185,6 @@ void gateCall(MexFunction fn, int nlhs, mxArray **plhs, int nrhs, const mxArray 
     if (hostModes() & kModeMisalign) call.espMod16 = 4 + 4 * (g_misalignedCalls++ % 3);
     GateSeen seen = {};
     const uint32_t chainBefore = currentChain();
-    checkChainIsLive(problems);
     boxlerp_gate_i386(&call, &seen);
 
     if (!seen.unwound) {

@@ -5,14 +5,14 @@
 # polite host and once through every hostile mode at once, and compares
 # what the runner reports with gate_fixture.plain.expected and
 # gate_fixture.hostile.expected: each breach of the contract must be
-# reported, and only those. The addresses of SEH records differ from run
-# to run and are compared as ADDR.
+# reported, and only those. The addresses on SEH lines differ from run to
+# run and are compared as ADDR.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 normalise() {
-  tr -d '\r' | sed -E -e 's/#.*//' -e 's/[[:space:]]*$//' -e '/^$/d' -e '/SEH chain/ s/0x[0-9a-f]{8}/ADDR/g'
+  tr -d '\r' | sed -E -e 's/#.*//' -e 's/[[:space:]]*$//' -e '/^$/d' -e '/SEH /s/0x[0-9a-f]{8}/ADDR/g'
 }
 status=0
 for run in plain:plain hostile:dirty-bool+unwind+float-env+misalign; do

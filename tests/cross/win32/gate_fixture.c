@@ -10,13 +10,14 @@
  *      (an unwind runs its handler and takes the record off the chain)
  *  10  reads mxIsSparse's bool as a whole register, as boxlerp once did
  *  11  returns as stdcall would, popping its arguments
+ *  12  writes over the link in the host's SEH record
  * Written in assembly: a compiler would save the registers it is asked to
  * break. Never shipped. */
 __asm__(
     "    .section .rdata,\"dr\"\n"
     "    .p2align 2\n"
     "fixture_faults:\n"
-    "    .long probe, ebx, esi, edi, ebp, chain, mxcsr, x87, err_mxcsr, err_frame, int_sparse, stdcall\n"
+    "    .long probe, ebx, esi, edi, ebp, chain, mxcsr, x87, err_mxcsr, err_frame, int_sparse, stdcall, host_record\n"
     "fixture_probe_messages:\n"
     "    .long m0, m4, m8, m12\n"
     "m0:  .asciz \"entry ESP mod 16 is 0\"\n"
@@ -29,7 +30,7 @@ __asm__(
     "    .globl _mexFunction\n"
     "_mexFunction:\n"
     "    movl 12(%esp), %eax\n"
-    "    cmpl $11, %eax\n"
+    "    cmpl $12, %eax\n"
     "    ja done\n"
     "    jmp *fixture_faults(,%eax,4)\n"
     "probe:\n"
@@ -87,6 +88,10 @@ __asm__(
     "    call *__imp__mexErrMsgTxt\n"
     "stdcall:\n"
     "    ret $16\n"
+    "host_record:\n"
+    "    movl %fs:0, %eax\n"
+    "    movl $-1, 0(%eax)\n"
+    "    ret\n"
     "done:\n"
     "    ret\n"
     "flip_mxcsr:\n"
