@@ -11,13 +11,15 @@
  *  10  reads mxIsSparse's bool as a whole register, as boxlerp once did
  *  11  returns as stdcall would, popping its arguments
  *  12  writes over the link in the host's SEH record
+ *  13  no fault: ends the call saying whether its SEH handler has been
+ *      called to unwind since the last such call
  * Written in assembly: a compiler would save the registers it is asked to
  * break. Never shipped. */
 __asm__(
     "    .section .rdata,\"dr\"\n"
     "    .p2align 2\n"
     "fixture_faults:\n"
-    "    .long probe, ebx, esi, edi, ebp, chain, mxcsr, x87, err_mxcsr, err_frame, int_sparse, stdcall, host_record\n"
+    "    .long probe, ebx, esi, edi, ebp, chain, mxcsr, x87, err_mxcsr, err_frame, int_sparse, stdcall, host_record, report_unwind\n"
     "fixture_probe_messages:\n"
     "    .long m0, m4, m8, m12\n"
     "m0:  .asciz \"entry ESP mod 16 is 0\"\n"
@@ -26,11 +28,18 @@ __asm__(
     "m12: .asciz \"entry ESP mod 16 is 12\"\n"
     "fixture_error: .asciz \"fixture error\"\n"
     "fixture_sparse: .asciz \"Sparse A is not supported.\"\n"
+    "fixture_unwind_messages:\n"
+    "    .long not_unwound, unwound\n"
+    "not_unwound: .asciz \"the fixture's SEH handler was not called to unwind\"\n"
+    "unwound: .asciz \"the fixture's SEH handler was called to unwind\"\n"
+    "    .bss\n"
+    "    .p2align 2\n"
+    "handler_unwinds: .long 0\n"
     "    .text\n"
     "    .globl _mexFunction\n"
     "_mexFunction:\n"
     "    movl 12(%esp), %eax\n"
-    "    cmpl $12, %eax\n"
+    "    cmpl $13, %eax\n"
     "    ja done\n"
     "    jmp *fixture_faults(,%eax,4)\n"
     "probe:\n"
@@ -92,6 +101,11 @@ __asm__(
     "    movl %fs:0, %eax\n"
     "    movl $-1, 0(%eax)\n"
     "    ret\n"
+    "report_unwind:\n"
+    "    movl handler_unwinds, %eax\n"
+    "    movl $0, handler_unwinds\n"
+    "    pushl fixture_unwind_messages(,%eax,4)\n"
+    "    call *__imp__mexErrMsgTxt\n"
     "done:\n"
     "    ret\n"
     "flip_mxcsr:\n"
@@ -101,7 +115,12 @@ __asm__(
     "    ldmxcsr (%esp)\n"
     "    addl $4, %esp\n"
     "    ret\n"
-    /* An SEH handler that takes nothing: ExceptionContinueSearch. */
+    /* An SEH handler that takes nothing (ExceptionContinueSearch) and
+     * notes when it is called to unwind (EXCEPTION_UNWIND flags). */
     "search_on:\n"
-    "    movl $1, %eax\n"
+    "    movl 4(%esp), %eax\n"
+    "    testl $0x66, 4(%eax)\n"
+    "    jz 1f\n"
+    "    movl $1, handler_unwinds\n"
+    "1:  movl $1, %eax\n"
     "    ret\n");
