@@ -13,13 +13,15 @@
  *  12  writes over the link in the host's SEH record
  *  13  no fault: ends the call saying whether its SEH handler has been
  *      called to unwind since the last such call
+ *  14  hands back the caller's x87 control word with an inexact flag
+ *      raised under its own masks still set
  * Written in assembly: a compiler would save the registers it is asked to
  * break. Never shipped. */
 __asm__(
     "    .section .rdata,\"dr\"\n"
     "    .p2align 2\n"
     "fixture_faults:\n"
-    "    .long probe, ebx, esi, edi, ebp, chain, mxcsr, x87, err_mxcsr, err_frame, int_sparse, stdcall, host_record, report_unwind\n"
+    "    .long probe, ebx, esi, edi, ebp, chain, mxcsr, x87, err_mxcsr, err_frame, int_sparse, stdcall, host_record, report_unwind, x87_pending\n"
     "fixture_probe_messages:\n"
     "    .long m0, m4, m8, m12\n"
     "m0:  .asciz \"entry ESP mod 16 is 0\"\n"
@@ -39,7 +41,7 @@ __asm__(
     "    .globl _mexFunction\n"
     "_mexFunction:\n"
     "    movl 12(%esp), %eax\n"
-    "    cmpl $13, %eax\n"
+    "    cmpl $14, %eax\n"
     "    ja done\n"
     "    jmp *fixture_faults(,%eax,4)\n"
     "probe:\n"
@@ -106,6 +108,17 @@ __asm__(
     "    movl $0, handler_unwinds\n"
     "    pushl fixture_unwind_messages(,%eax,4)\n"
     "    call *__imp__mexErrMsgTxt\n"
+    "x87_pending:\n"
+    "    subl $4, %esp\n"
+    "    fnstcw (%esp)\n"
+    "    movw $0x027f, 2(%esp)\n"
+    "    fldcw 2(%esp)\n"
+    "    fldpi\n"
+    "    frndint\n"
+    "    fstp %st(0)\n"
+    "    fldcw (%esp)\n"
+    "    addl $4, %esp\n"
+    "    ret\n"
     "done:\n"
     "    ret\n"
     "flip_mxcsr:\n"
