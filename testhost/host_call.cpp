@@ -51,6 +51,7 @@ CallOutcome call(MexFunction fn, int nlhs, mxArray *plhs[], int nrhs, const mxAr
         for (int i = 0; i < slots; ++i) plhs[i] = nullptr;
     }
     outcome.leakedBlocks = detail::liveBlockCount();
+    outcome.blocksHeldWhenRefused = detail::blocksHeldWhenRefused();
     detail::releaseLiveBlocks();
     outcome.blocksAllocated = detail::blockRequests();
     outcome.arraysCreated = detail::arraysCreatedInCall();
