@@ -92,7 +92,8 @@ endfunction
 ## imresize maps by the ratio of the sizes as boxlerp does (given a scale,
 ## it would map by the scale itself). Its "box" method with antialiasing is
 ## the area average boxlerp shrinks with where the ratio is a whole number;
-## at other ratios it counts each input sample whole or not at all.
+## at other ratios (image package 2.14) it counts each input sample whole or
+## not at all, and its weights no longer add up to 1.
 function B = imresize_like (A, B)
   if (rows (B) < rows (A))
     B = imresize (A, [rows(B) columns(B)], "box", "Antialiasing", true);
