@@ -13,9 +13,6 @@ namespace macho_unwind {
 namespace {
 
 constexpr uint32_t kModeMask = 0x0f000000;
-constexpr uint32_t kModeRbpFrame = 0x01000000;
-constexpr uint32_t kModeStackImmediate = 0x02000000;
-constexpr uint32_t kModeStackIndirect = 0x03000000;
 constexpr uint32_t kModeDwarf = 0x04000000;
 constexpr uint32_t kDwarfOffsetMask = 0x00ffffff;
 constexpr uint32_t kPageRegular = 2;
@@ -43,6 +40,9 @@ bool cutShort(std::string *error) {
 }
 
 #if defined(__x86_64__)
+constexpr uint32_t kModeRbpFrame = 0x01000000;
+constexpr uint32_t kModeStackImmediate = 0x02000000;
+constexpr uint32_t kModeStackIndirect = 0x03000000;
 // The compact numbers of the saved registers, 1 to 6, as DWARF numbers.
 const int kCompactRegister[7] = {-1, 3 /* rbx */, 12, 13, 14, 15, 6 /* rbp */};
 #endif
