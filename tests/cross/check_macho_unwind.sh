@@ -20,7 +20,7 @@ fail() { echo "$module: $*" >&2; exit 1; }
 starts=$($objdump --macho --function-starts "$module" | awk '/^[0-9a-f]+$/ {print $1}')
 [ -n "$starts" ] || fail "no function starts"
 read -r text_addr text_size < <($otool -l "$module" | awk '$1 == "sectname" {s=$2} $1 == "segname" {g=$2}
-  s == "__text" && g == "__TEXT" && $1 == "addr" {a=$2} s == "__text" && g == "__TEXT" && $1 == "size" {print a, $2; exit}')
+  s == "__text" && g == "__TEXT" && $1 == "addr" {a=$2} s == "__text" && g == "__TEXT" && $1 == "size" {n=$2} END {print a, n}')
 text_end=$((text_addr + text_size))
 # FDE ranges as "start end"; the tools print i386 addresses with a carry
 # above bit 31, so they are cut to the address width.

@@ -71,7 +71,7 @@ u8() { od -An -tu1 -j "$2" -N1 "$1" | tr -d ' '; }
 variant() { cp "$module" "$work/$1"; echo "$work/$1"; }
 # "file-offset size" of a __TEXT section.
 section() { $otool -l "$module" | awk -v want="$1" '$1 == "sectname" {s=$2} s == want && $1 == "size" {n=$2}
-                                                   s == want && $1 == "offset" {print $2, n; exit}'; }
+                                                   s == want && $1 == "offset" {o=$2} END {print o, n}'; }
 entry=$(( $($objdump --macho --exports-trie "$module" | awk '$2 == "_mexFunction" {print $1}') ))
 
 if [ "$arch" = x86_64 ]; then
