@@ -85,12 +85,11 @@ if [ "$arch" = x86_64 ]; then
   encoding=$($objdump --macho --unwind-info "$module" | sed -nE 's/.*function offset=(0x[0-9a-f]+), encoding(\[[0-9]+\])?=(0x[0-9a-f]+)$/\1 \3/p' |
              while read -r start e; do if ((start <= entry)); then echo $e; fi; done | tail -n 1)
   rewrite() {  # FILE NEW-ENCODING
-    local at n=0
+    local at size words
     read -r at size <<<"$(section __unwind_info)"
-    for ((i = 0; i < size; i += 4)); do
-      if [ "$(u32 "$module" $((at + i)))" = $((encoding)) ]; then put32 "$1" "$2" $((at + i)); n=$((n + 1)); fi
-    done
-    ((n > 0)) || bad rewrite "encoding $encoding not found in __unwind_info"
+    words=$(od -An -tu4 -v -w4 -j "$at" -N $((size)) "$module" | awk -v e=$((encoding)) '$1 == e {print (NR - 1) * 4}')
+    [ -n "$words" ] || bad rewrite "encoding $encoding not found in __unwind_info"
+    for i in $words; do put32 "$1" "$2" $((at + i)); done
   }
   if (((encoding & 0x0f000000) == 0x01000000 && (encoding & 7) && (encoding >> 3 & 7))); then
     # An RBP frame whose first two saved registers are named the other way round.
