@@ -3,7 +3,8 @@
 #
 # The Mach-O runner's unwind mode really runs the bundle's unwind
 # information:
-# - FIXTURE (tests/cross/unwind_fixture) raises its error four frames deep,
+# - FIXTURE (tests/cross/unwind_fixture) raises its error four frames deep
+#   (through mexErrMsgTxt, and through an allocation the host refuses),
 #   through every kind of frame the format describes; in the unwind mode it
 #   gives what the jump mode gives, and the gate finds every callee-saved
 #   register restored.
@@ -25,8 +26,8 @@ ok() { echo "ok   $1"; }
 bad() { echo "FAIL $1: $2"; status=1; }
 
 # --- the fixture, through every frame kind ---------------------------------
-printf 'case raises\ninput double 1x1\n1\nend\ncase returns\nend\n' > "$work/fixture.cases"
-want_fixture=$'case raises\nerror Raised four frames deep.\ncase returns'
+printf 'case raises\ninput double 1x1\n1\nend\ncase host-raises\ninput double 1x1\n1\ninput double 1x1\n1\nend\ncase returns\nend\n' > "$work/fixture.cases"
+want_fixture=$'case raises\nerror Raised four frames deep.\ncase host-raises\nerror Out of memory.\ncase returns'
 if [ "$arch" = x86_64 ]; then
   # RBP frame, frameless, frameless with the size in the code, DWARF-mode.
   modes=$($objdump --macho --unwind-info "$fixture" |

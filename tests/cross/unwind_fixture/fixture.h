@@ -9,7 +9,8 @@
 
 #define FIXTURE_MESSAGE "Raised four frames deep."
 
-// Each returns depth + 1 when it does not raise.
+// Each returns depth + 1 when it does not raise (raise 0); raise 1 ends the
+// call with mexErrMsgTxt, raise 2 with an allocation the host refuses.
 extern "C" {
 int fixtureFrameless(int depth, int raise);
 int fixtureLargeFrame(int depth, int raise);

@@ -23,6 +23,9 @@ extern "C" __attribute__((noinline)) int fixtureLargeFrame(int depth, int raise)
 extern "C" __attribute__((noinline)) int fixtureDwarfOnly(int depth, int raise) {
     FIXTURE_USE_REGISTERS();
     __asm__ volatile(".cfi_escape 0x2e, 0x00");
+    // The host may end the call from inside any operation, not only
+    // mexErrMsgTxt: here it refuses an allocation.
+    if (raise == 2) mxMalloc((size_t)-1);
     if (raise) mexErrMsgTxt(FIXTURE_MESSAGE);
     return depth + 1;
 }
