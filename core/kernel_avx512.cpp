@@ -14,6 +14,10 @@
 #else
 #pragma GCC push_options
 #pragma GCC target("avx512f")
+// GCC's own AVX-512 headers start some results from a deliberately
+// undefined register, which its flow analysis then reports.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 #elif defined(__AVX512F__)
 #define BOXLERP_LANE_AVX512 1
@@ -37,6 +41,7 @@ bool resizeAvx512(const ResizeJob &job) {
 #if defined(__clang__)
 #pragma clang attribute pop
 #else
+#pragma GCC diagnostic pop
 #pragma GCC pop_options
 #endif
 #endif

@@ -15,6 +15,27 @@ BOXLERP_NORETURN static void failWith(FloatEnv caller, const char *message) {
     mexErrMsgTxt(message);
 }
 
+#if defined(__i386__)
+// On 32-bit x86 mxGetScalar returns its double on the x87 stack. Storing it
+// as a double under the caller's control word would raise underflow for a
+// subnormal value, and a caller that unmasks underflow would then fault, or
+// get nothing stored. It is kept in its 80-bit form, which a store never
+// rounds, and made a double once the module's own state is in force.
+typedef long double HostScalar;
+static HostScalar readScalar(const mxArray *array) {
+    typedef long double (*WideScalar)(const mxArray *);
+#if defined(BOXLERP_MAC_I386_HOST_CALLS_H)
+    const WideScalar read = reinterpret_cast<WideScalar>(reinterpret_cast<void (*)()>(boxlerpImport_mxGetScalar));
+#else
+    const WideScalar read = reinterpret_cast<WideScalar>(reinterpret_cast<void (*)()>(&mxGetScalar));
+#endif
+    return read(array);
+}
+#else
+typedef double HostScalar;
+static HostScalar readScalar(const mxArray *array) { return mxGetScalar(array); }
+#endif
+
 // Ends the call when a size is not a valid 32-bit size.
 static int32_t checkedSize(double value, FloatEnv caller) {
     int32_t size = 0;
@@ -37,8 +58,9 @@ extern "C" BOXLERP_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs,
     if ((ndim != 2 && ndim != 3) || classID != mxDOUBLE_CLASS) mexErrMsgTxt(MSG_BAD_A);
 
     const bool sizeForm = nrhs == 3;
-    const double first = mxGetScalar(prhs[1]);
-    const double second = sizeForm ? mxGetScalar(prhs[2]) : first;
+    // volatile: kept in memory, so they are narrowed only after the switch.
+    volatile HostScalar firstRead = readScalar(prhs[1]);
+    volatile HostScalar secondRead = sizeForm ? readScalar(prhs[2]) : firstRead;
 
     const int *dims = mxGetDimensions_700(a);
     const int32_t inRows = dims[0];
@@ -50,6 +72,8 @@ extern "C" BOXLERP_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs,
 
     // The size rules and the passes compute under the module's own state.
     const FloatEnv caller = floatEnvEnter();
+    const double first = (double)firstRead;
+    const double second = (double)secondRead;
     if (!isfinite(first) || !isfinite(second)) failWith(caller, MSG_NOT_FINITE);
     int32_t outRows, outCols;
     if (sizeForm) {
