@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# check_win64_fixtures.sh RUNNER.exe FIXTURE_DIR
+# check_fixtures.sh RUNNER.exe FIXTURE_DIR
 #
 # Each fixture module breaks the Windows x64 contract in one way; the gate
 # must report the breach in the host mode made for it, and must not where
 # that mode is off.
 set -uo pipefail
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 runner=$1
 dir=$2
 work=$(mktemp -d)
