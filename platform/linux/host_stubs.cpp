@@ -11,6 +11,9 @@
 // process, so a runner that has them loaded proves that none is.
 #include "hostapi/mex_api.h"
 
+// A stub's parameters give it its type; it never reads them.
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+
 #define BOXLERP_STUB(ret, name, params) \
     extern "C" __attribute__((visibility("default"))) ret name params { __builtin_trap(); }
 #define BOXLERP_NO_STUB(ret, name, params)
