@@ -47,7 +47,7 @@ function [file, compiler] = build_matlab(root, outdir, sources)
     case 'mexw32'
       defines = {'-DBOXLERP_RULE_NEAREST'};
     case 'mexa64'
-      defines = {'-DBOXLERP_HOST_SIZES_730', '-DBOXLERP_HOST_PLAIN_NAMES'};
+      defines = {'-DBOXLERP_HOST_SIZES_730'};
     case {'mexmaci64', 'mexmaca64'}
       defines = {'-DBOXLERP_HOST_SIZES_730'};
   end
