@@ -26,7 +26,8 @@ read -r idata_start idata_end < <(section .idata)
 exception=$($objdump -p "$module" | awk '/Exception Directory/ {print $3}')
 [ -n "$exception" ] && [ "$((16#$exception))" -ne 0 ] || fail "has no exception directory"
 
-entries=$($objdump -x "$module" | awk '/^The Function Table/ {f=1; next} f && NF == 0 {exit} f && /^ [0-9a-f]+:/ {print $2, $3, $4}')
+# (awk reads to the end: leaving early would break objdump's pipe.)
+entries=$($objdump -x "$module" | awk '/^The Function Table/ {f=1; next} f && NF == 0 {f=0} f && /^ [0-9a-f]+:/ {print $2, $3, $4}')
 [ -n "$entries" ] || fail "has no .pdata entries"
 count=0
 at=$text_start
