@@ -240,7 +240,7 @@ mxArray *createCallArray(size_t ndim, const Dim *dims, mxClassID classID, mxComp
         const std::vector<size_t> given(dims, dims + ndim);
         a = newArray(classID, given, complexity != mxREAL, true);
     }
-    if (!a) testhost::detail::raiseError("Out of memory.");
+    if (!a) testhost::detail::refuseRequest();
     ++g_created;
     if (g_inCall) g_callArrays.push_back(a);
     return a;
