@@ -228,6 +228,13 @@ private:
             // slides (and lld 13's darwinold writes none).
             if (type == macho::kSectionSymbolStubs && !wide)
                 return fail("section " + name + " holds i386 call stubs, which jump through absolute addresses");
+            if (s.name == "__TEXT" && (name == "__unwind_info" || name == "__eh_frame")) {
+                const uint64_t addr = wide ? read64(file_, sect + 32) : read32(file_, sect + 32);
+                const uint64_t bytes = wide ? read64(file_, sect + 40) : read32(file_, sect + 36);
+                if (addr < s.vmaddr || addr - s.vmaddr > s.filesize || s.filesize - (addr - s.vmaddr) < bytes)
+                    return fail("section " + name + " lies outside the file's part of its segment");
+                (name == "__eh_frame" ? ehFrame_ : unwindInfo_) = {addr, bytes};
+            }
         }
         segments_.push_back(s);
         return true;
@@ -256,6 +263,12 @@ private:
         for (const Segment &s : segments_)
             if (s.fileoff == 0 && s.filesize) header_ = base_ + (s.vmaddr - low_), headerVmaddr_ = s.vmaddr;
         if (!header_) return fail("no segment maps the Mach header");
+        MachoUnwindImage &u = bundle_->unwind;
+        u.begin = (uintptr_t)base_;
+        u.end = (uintptr_t)base_ + size_;
+        u.header = header_;
+        if (unwindInfo_.second) u.unwindInfo = base_ + (unwindInfo_.first - low_), u.unwindInfoSize = (size_t)unwindInfo_.second;
+        if (ehFrame_.second) u.ehFrame = base_ + (ehFrame_.first - low_), u.ehFrameSize = (size_t)ehFrame_.second;
         return true;
     }
 
@@ -488,6 +501,7 @@ private:
     uint32_t ncmds_ = 0, sizeofcmds_ = 0;
     std::vector<Segment> segments_;  // in load command order, which is how the opcodes number them
     DyldInfo info_;
+    std::pair<uint64_t, uint64_t> unwindInfo_{0, 0}, ehFrame_{0, 0};  // link-time address and size
     uint64_t low_ = 0;
     uint8_t *base_ = nullptr;
     uint8_t *header_ = nullptr;
