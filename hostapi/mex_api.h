@@ -40,13 +40,7 @@ enum { mxREAL = 0, mxCOMPLEX = 1 };
  * module. mxCreateNumericArray_700 gives a zero-filled array that belongs to
  * the host from birth. Allocation never returns NULL to the module: the host
  * ends the call instead. The maths functions come from math.h. */
-/* The Linux host exports its 64-bit-size operations under the plain names;
- * the Windows and Mac hosts under the *_730 names. */
-#if defined(__linux__)
-#define mxGetNumberOfDimensions_730 mxGetNumberOfDimensions
-#define mxGetDimensions_730 mxGetDimensions
-#define mxCreateNumericArray_730 mxCreateNumericArray
-#endif
+#include "host_symbols.h"
 
 #define BOXLERP_HOST_DECLARE_libmx(ret, name, params) ret name params;
 #define BOXLERP_HOST_DECLARE_libmex(ret, name, params) BOXLERP_NORETURN ret name params;
