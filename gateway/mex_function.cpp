@@ -5,6 +5,7 @@
 #include "core/boxlerp_core.h"
 #include "export.h"
 #include "float_env.h"
+#include "host_sizes.h"
 #include "hostapi/mex_api.h"
 #include "messages.h"
 #include "size_rules.h"
@@ -53,7 +54,7 @@ extern "C" BOXLERP_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs,
     if (nrhs != 2 && nrhs != 3) mexErrMsgTxt(MSG_INPUT_COUNT);
     if (nlhs > 1) mexErrMsgTxt(MSG_OUTPUT_COUNT);
     const mxArray *a = prhs[0];
-    const int ndim = mxGetNumberOfDimensions_700(a);
+    const HostSize ndim = hostDimensionCount(a);
     const mxClassID classID = mxGetClassID(a);
     if ((ndim != 2 && ndim != 3) || classID != mxDOUBLE_CLASS) mexErrMsgTxt(MSG_BAD_A);
 
@@ -62,10 +63,17 @@ extern "C" BOXLERP_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs,
     volatile HostScalar firstRead = readScalar(prhs[1]);
     volatile HostScalar secondRead = sizeForm ? readScalar(prhs[2]) : firstRead;
 
-    const int *dims = mxGetDimensions_700(a);
-    const int32_t inRows = dims[0];
-    const int32_t inCols = dims[1];
-    const int32_t nPlanes = ndim == 3 ? dims[2] : 1;
+    const HostSize *dims = hostDimensions(a);
+#if defined(BOXLERP_HOST_SIZES_730)
+    switch (checkWideShape(dims, ndim)) {
+    case kWideDimensionTooLarge: mexErrMsgTxt(MSG_DIMENSION_TOO_LARGE);
+    case kWideTooManyElements: mexErrMsgTxt(MSG_TOO_MANY_ELEMENTS);
+    case kWideShapeOk: break;
+    }
+#endif
+    const int32_t inRows = (int32_t)dims[0];
+    const int32_t inCols = (int32_t)dims[1];
+    const int32_t nPlanes = ndim == 3 ? (int32_t)dims[2] : 1;
     // Asked here, while the host's own state is in force; its answer is
     // tested below, in the order of the messages.
     const bool sparse = mxIsSparse(a);
@@ -95,8 +103,8 @@ extern "C" BOXLERP_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs,
     // The host creates and allocates under the caller's state: an error it
     // raises there leaves that state in force.
     floatEnvWrite(caller);
-    const int outDims[3] = {outRows, outCols, nPlanes};
-    mxArray *b = mxCreateNumericArray_700(3, outDims, classID, mxREAL);
+    const HostSize outDims[3] = {(HostSize)outRows, (HostSize)outCols, (HostSize)nPlanes};
+    mxArray *b = hostCreateRealArray(3, outDims, classID);
     plhs[0] = b;  // the first slot is filled even when nlhs is 0 (it becomes ans)
 
     const double *src = (const double *)mxGetData(a);
