@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # time_modules.sh ROOT [SHAPE...]  Times whole calls of every built module
 # with its own runner (boxlerp-run --time): the Linux module, the Windows
-# one under Wine and the two Mac bundles through our Mach-O loader. Prints
+# ones under Wine and the two Mac bundles through our Mach-O loader. Prints
 # each module's own part (call less the host's part) against the Linux
 # module's. Builds that are not there are left out.
 set -euo pipefail
@@ -11,7 +11,9 @@ shapes=("$@")
 [ ${#shapes[@]} -gt 0 ] || shapes=(480x640x3@0.5 480x640x3@2 1000x1000x1@999x999 4000x6000x3@0.5 100000x8x3@0.5 8x100000x3@2)
 runners=()
 [ -x "$root/build/host/boxlerp-run" ] && runners+=("host:$root/build/host/boxlerp-run")
-[ -x "$root/build/win32/boxlerp-run.exe" ] && runners+=("win32:bash $root/tests/cross/wine_run.sh $root/build/win32/boxlerp-run.exe")
+for w in win32 win64; do
+  [ -x "$root/build/$w/boxlerp-run.exe" ] && runners+=("$w:bash $root/tests/cross/wine_run.sh $root/build/$w/boxlerp-run.exe")
+done
 [ -x "$root/build/maci/boxlerp-run" ] && runners+=("maci:$root/build/maci/boxlerp-run")
 [ -x "$root/build/maci64/boxlerp-run" ] && runners+=("maci64:$root/build/maci64/boxlerp-run")
 [ ${#runners[@]} -gt 0 ] || { echo "time_modules: no runner built" >&2; exit 1; }
