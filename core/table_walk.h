@@ -9,6 +9,19 @@
 #include <math.h>
 #include <stdint.h>
 
+// floor and ceil of a position, as 32-bit indices. Positions lie within
+// [-1, 2^31), where converting to an integer truncates exactly, so these
+// give the bits of (int32_t)floor(x) and (int32_t)ceil(x) without a call
+// into the C library per output.
+static inline int32_t floorIndex(double x) {
+    const int32_t t = (int32_t)x;
+    return (double)t > x ? t - 1 : t;
+}
+static inline int32_t ceilIndex(double x) {
+    const int32_t t = (int32_t)x;
+    return (double)t < x ? t + 1 : t;
+}
+
 // Linear interpolation, end samples repeated: sink.lerp(k, i0, i1, w0, w1)
 // for every output k in order (none when inLen is empty).
 template <class Sink>
@@ -18,7 +31,7 @@ void walkLerp(int32_t inLen, int32_t outLen, Sink &sink) {
     const double step = 1.0 / ratio;  // not inLen / outLen: they can differ in the last bit
     double pos = step * 0.5 - 0.5;    // centre of output 0, measured from the centre of input 0
     for (int32_t i = 0; i < outLen; ++i) {
-        const int32_t f = (int32_t)floor(pos);
+        const int32_t f = floorIndex(pos);
         int32_t i0, i1;
         double w1;
         if (f < 0) {
@@ -61,8 +74,8 @@ void walkArea(int32_t inLen, int32_t outLen, Sink &sink) {
     double start = 0.0;
     double end = step;
     for (int32_t j = 0; j < outLen; ++j) {
-        const int32_t b0 = (int32_t)ceil(start);  // first sample boundary at or after start
-        const int32_t b1 = (int32_t)floor(end);   // last sample boundary at or before end
+        const int32_t b0 = ceilIndex(start);  // first sample boundary at or after start
+        const int32_t b1 = floorIndex(end);   // last sample boundary at or before end
         // Every piece must name a sample of the line. On very long lines the
         // accumulated end can drift past inLen by more than kMinPiece; the
         // piece beyond the last sample covers nothing and is dropped.
