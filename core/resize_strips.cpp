@@ -6,14 +6,13 @@
 #include "hostapi/mex_api.h"
 #include "resize_job.h"
 #include "resize_schedule.h"
-#include "table_alloc.h"
 
 namespace {
 
 // The strip and the input columns being read stay in the second-level
 // cache: a quarter of it, at most 256 KiB (larger strips measured slower on
-// a 2 MiB cache, and on a 1 MiB one). 32-bit arithmetic only: a 64-bit
-// division would need a helper from the compiler's runtime on 32-bit x86.
+// a 2 MiB cache). 32-bit arithmetic only: a 64-bit division would need a
+// helper from the compiler's runtime on 32-bit x86.
 const int32_t kMaxStripBytes = 256 * 1024;
 const int32_t kMinStripBytes = 64 * 1024;
 // Two blocks of eight columns for the first pass, where columns allow.
