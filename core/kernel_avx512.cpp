@@ -7,7 +7,9 @@
 // of their inline code is compiled for AVX-512.
 #include "resize_job.h"
 
-#if (defined(__GNUC__) || defined(__clang__)) && (defined(__i386__) || defined(__x86_64__))
+// 64-bit x86 only: with the eight vector registers of 32-bit code, AVX-512
+// measured slower than AVX (resize_strips.cpp chooses AVX there).
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
 #define BOXLERP_LANE_AVX512 1
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx512f"))), apply_to = function)
@@ -19,7 +21,7 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
-#elif defined(__AVX512F__)
+#elif defined(__AVX512F__) && (defined(_M_X64) || defined(__x86_64__))
 #define BOXLERP_LANE_AVX512 1
 #endif
 
@@ -37,7 +39,7 @@ bool resizeAvx512(const ResizeJob &job) {
 }
 #endif
 
-#if (defined(__GNUC__) || defined(__clang__)) && (defined(__i386__) || defined(__x86_64__))
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
 #if defined(__clang__)
 #pragma clang attribute pop
 #else

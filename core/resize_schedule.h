@@ -17,6 +17,10 @@ struct ScheduleRequest {
     int32_t blockRows;  // 0: from the cache size
 };
 
+// The kernel a call takes when the processor and the system support widest:
+// widest itself, but AVX for AVX-512 in 32-bit code.
+Isa preferredKernel(Isa widest);
+
 // resizePlanes with these choices; returns the kernel that ran (the widest
 // one built, up to the one asked for).
 Isa resizePlanesAs(const ScheduleRequest &request, const double *src, double *dst, int32_t inRows, int32_t inCols,

@@ -80,6 +80,15 @@ Isa runKernel(Isa isa, const ResizeJob &job) {
 
 }  // namespace
 
+Isa preferredKernel(Isa widest) {
+#if defined(__i386__) || defined(_M_IX86)
+    // Eight vector registers: the AVX-512 kernel spills and measured slower
+    // than AVX in both 32-bit builds.
+    if (widest == kIsaAvx512) return kIsaAvx;
+#endif
+    return widest;
+}
+
 Isa resizePlanesAs(const ScheduleRequest &request, const double *src, double *dst, int32_t inRows, int32_t inCols,
                    int32_t outRows, int32_t outCols, int32_t nPlanes) {
     // An empty result takes no tables: they are internal to this schedule,
@@ -103,7 +112,7 @@ Isa resizePlanesAs(const ScheduleRequest &request, const double *src, double *ds
     // At most the whole intermediate, which the entry point has checked
     // against the element limit.
     job.strip = (double *)mxCalloc((size_t)job.blockRows * (size_t)job.stripCols, sizeof(double));
-    Isa isa = request.isa == kIsaBest ? cpu.widest : request.isa;
+    Isa isa = request.isa == kIsaBest ? preferredKernel(cpu.widest) : request.isa;
     if (isa > cpu.widest) isa = cpu.widest;
     isa = runKernel(isa, job);
     mxFree(job.strip);

@@ -77,7 +77,7 @@ std::vector<Isa> kernelsHere() {
         isas.push_back(kIsaNeon);
     } else {
         for (Isa isa : {kIsaSse2, kIsaAvx, kIsaAvx512})
-            if (isa <= widest) isas.push_back(isa);
+            if (isa <= preferredKernel(widest)) isas.push_back(isa);
     }
     return isas;
 }
@@ -214,17 +214,21 @@ TEST(PassEquivalence, StripsInBlocksOfRows) {
     for (const Shape &s : kShapes) EXPECT_TRUE(everyKernelGivesTheBits(rng, s, 0, 0));
 }
 
-// The widest kernel the processor and the system support is built into this
-// build and is the one a large call takes.
+// The widest kernel the processor and the system support (in 64-bit code;
+// AVX for AVX-512 in 32-bit code) is built into this build and is the one a
+// large call takes.
 TEST(PassEquivalence, LargeCallsTakeTheWidestKernel) {
     const Isa widest = queryCpu().widest;
+#if defined(__x86_64__) || defined(__aarch64__)
+    EXPECT_EQ(preferredKernel(widest), widest);
+#endif
     const int32_t rows = 512, cols = 512;
     std::vector<double> a((size_t)rows * cols, 1.0), b((size_t)rows * cols / 4);
     ScheduleRequest request;
     request.isa = kIsaBest;
     request.stripCols = 0;
     request.blockRows = 0;
-    EXPECT_EQ(resizePlanesAs(request, a.data(), b.data(), rows, cols, rows / 2, cols / 2, 1), widest);
+    EXPECT_EQ(resizePlanesAs(request, a.data(), b.data(), rows, cols, rows / 2, cols / 2, 1), preferredKernel(widest));
 }
 
 // The whole call: the result matches two straightforward passes, and the
