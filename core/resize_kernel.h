@@ -90,6 +90,8 @@ struct GroupPass<Avx512Lane> {
     // Groups set up at a time: their picks and weights take 16 KiB of stack,
     // as the tile does, and each column is then read down their span.
     enum { kGroups = 32 };
+    // Samples ahead of each read that are asked for: about one visit ahead.
+    enum { kAhead = 512 };
 
     struct Group {
         alignas(64) int64_t index[kMaxTaps][kOutputs];  // per tap, each lane's sample from b
@@ -163,7 +165,15 @@ struct GroupPass<Avx512Lane> {
             for (int32_t j = 0; j < nCols; ++j) {
                 const double *column = src + (ptrdiff_t)j * job.inRows;
                 double *d = job.strip + j * ls - k0;
-                for (int32_t i = 0; i < n; ++i) apply<K>(groups[i], column, d + groups[i].k);
+                for (int32_t i = 0; i < n; ++i) {
+#if defined(__GNUC__) || defined(__clang__)
+                    // The next visit to this column starts a new page, which
+                    // the processor does not prefetch on its own.
+                    __builtin_prefetch(column + groups[i].b + kAhead);
+                    __builtin_prefetch(column + groups[i].b + kAhead + 8);
+#endif
+                    apply<K>(groups[i], column, d + groups[i].k);
+                }
             }
         }
     }
@@ -179,6 +189,12 @@ struct Kernel {
     static BOXLERP_INLINE void transposeIn(const double *const *line, int32_t i0, int32_t n, double *tile) {
         int32_t i = 0;
         for (; i + W <= n; i += W) {
+#if defined(__GNUC__) || defined(__clang__)
+            // The next window of these lines comes after the other blocks of
+            // the strip, on pages the processor does not prefetch on its own.
+            if ((i & 7) == 0)
+                for (int j = 0; j < kBlock; ++j) __builtin_prefetch(line[j] + i0 + i + kWindow);
+#endif
             // All eight lines in one step, so that their cache misses overlap.
             for (int g = 0; g < kBlock; g += W) {
                 V r[W];
