@@ -6,5 +6,7 @@ set(CMAKE_SYSTEM_PROCESSOR arm64)
 set(BOXLERP_MAC_TRIPLE arm64-apple-macos11)
 set(CMAKE_LINKER ld64.lld-14 CACHE FILEPATH "")
 set(BOXLERP_MAC_LINK_FLAGS "-arch arm64 -platform_version macos 11.0 11.0")
-set(BOXLERP_MAC_EXTRA_FLAGS "")
+# Without asking, clang leaves no unwind entries for code built without
+# exceptions; the host unwinds through the module when it reports an error.
+set(BOXLERP_MAC_EXTRA_FLAGS "-funwind-tables")
 include(${CMAKE_CURRENT_LIST_DIR}/mac-common.cmake)

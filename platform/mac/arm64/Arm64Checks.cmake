@@ -5,3 +5,18 @@
 configure_file(${here}/arm64/boxlerp-run.in ${CMAKE_BINARY_DIR}/boxlerp-run
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE
   @ONLY)
+
+add_test(NAME module.maca64.signature-unwind-fma
+  COMMAND bash ${tests}/cross/check_macho_arm64.sh ${module})
+
+# A fixture for the loader: the same objects linked with chained fixups,
+# which lld 19 writes when asked (and ld64 by default from macOS 12 on).
+# The loader must refuse it by name rather than run it half bound.
+set(chained ${CMAKE_CURRENT_BINARY_DIR}/boxlerp-chained.mexmaca64)
+add_custom_command(OUTPUT ${chained}
+  COMMAND ld64.lld-19 -arch arm64 -platform_version macos 11.0 11.0 -fixup_chains -bundle -o ${chained}
+          $<TARGET_OBJECTS:boxlerp_maca64> ${stubs}/libmx.tbd ${stubs}/libmex.tbd -needed_library ${stubs}/libmat.tbd ${stubs}/libSystem.tbd -undefined error -exported_symbol _mexFunction
+  DEPENDS boxlerp_maca64 VERBATIM COMMAND_EXPAND_LISTS)
+add_custom_target(boxlerp_maca64_chained ALL DEPENDS ${chained})
+add_test(NAME loader.maca64.refuses-chained-fixups
+  COMMAND bash ${tests}/cross/expect_load_refused.sh ${runner} ${chained} "chained fixups")

@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# check_macho_arm64.sh MODULE
+#
+# What arm64 macOS asks of a bundle beyond its shape, and what the
+# architecture makes easy to get wrong:
+# - an ad-hoc code signature whose CodeDirectory holds the SHA-256 of every
+#   4 KiB page of the file up to the signature (the kernel kills a process
+#   that runs an unsigned or wrongly hashed page), recomputed here from the
+#   file's bytes;
+# - compact unwind entries for every function, mexFunction among them, in
+#   the two encodings the runner's unwinder reads (frame-based or
+#   frameless), none deferring to DWARF;
+# - no fused multiply-add or multiply-subtract, scalar or vector: every
+#   product is rounded before it is added, as in every other build.
+set -euo pipefail
+module=$1
+otool=${OTOOL:-llvm-otool-14}
+objdump=${LLVM_OBJDUMP:-llvm-objdump-14}
+fail() { echo "$module: $*" >&2; exit 1; }
+
+# Big-endian fields of the signature, little-endian ones of the load commands.
+be() { od -An -tx1 -j "$2" -N "$3" "$module" | tr -d ' \n' | sed 's/^/0x/'; }
+be32() { echo $(($(be "$1" "$2" 4))); }
+be8() { echo $(($(be "$1" "$2" 1))); }
+
+read -r dataoff datasize < <($otool -l "$module" | awk '$2 == "LC_CODE_SIGNATURE" {f=1} f && $1 == "dataoff" {o=$2}
+                                                    f && $1 == "datasize" {print o, $2; exit}')
+[ -n "${dataoff:-}" ] || fail "no LC_CODE_SIGNATURE"
+size=$(stat -c %s "$module")
+[ $((dataoff + datasize)) -eq "$size" ] || fail "the signature ($dataoff + $datasize) does not end the file ($size bytes)"
+
+[ "$(be32 "$module" "$dataoff")" = $((0xfade0cc0)) ] || fail "signature is not an embedded-signature blob"
+count=$(be32 "$module" $((dataoff + 8)))
+cd_at=
+for ((i = 0; i < count; i++)); do
+  type=$(be32 "$module" $((dataoff + 12 + 8 * i)))
+  [ "$type" -eq 0 ] && cd_at=$((dataoff + $(be32 "$module" $((dataoff + 16 + 8 * i)))))
+done
+[ -n "$cd_at" ] || fail "signature has no CodeDirectory"
+[ "$(be32 "$module" "$cd_at")" = $((0xfade0c02)) ] || fail "CodeDirectory magic is wrong"
+flags=$(be32 "$module" $((cd_at + 12)))
+hash_offset=$(be32 "$module" $((cd_at + 16)))
+ident_offset=$(be32 "$module" $((cd_at + 20)))
+code_slots=$(be32 "$module" $((cd_at + 28)))
+code_limit=$(be32 "$module" $((cd_at + 32)))
+hash_size=$(be8 "$module" $((cd_at + 36)))
+hash_type=$(be8 "$module" $((cd_at + 37)))
+page_shift=$(be8 "$module" $((cd_at + 39)))
+(( flags & 0x2 )) || fail "CodeDirectory flags $flags: not an ad-hoc signature"
+[ "$hash_type" -eq 2 ] && [ "$hash_size" -eq 32 ] || fail "hash type $hash_type of $hash_size bytes, not SHA-256"
+[ "$page_shift" -eq 12 ] || fail "pages of 2^$page_shift bytes, not 4 KiB"
+[ "$code_limit" -eq "$dataoff" ] || fail "hashes cover $code_limit bytes, not the $dataoff before the signature"
+page=4096
+[ "$code_slots" -eq $(((code_limit + page - 1) / page)) ] || fail "$code_slots page hashes for $code_limit bytes"
+ident=$(dd if="$module" bs=1 skip=$((cd_at + ident_offset)) count=64 status=none | tr '\0' '\n' | head -n 1)
+[ "$ident" = "$(basename "$module")" ] || fail "signed as '$ident'"
+pages_match() {  # pages_match FILE: every page of FILE hashes as the signature says
+  local i len actual stored
+  for ((i = 0; i < code_slots; i++)); do
+    len=$((code_limit - i * page < page ? code_limit - i * page : page))
+    actual=$(dd if="$1" iflag=skip_bytes,count_bytes skip=$((i * page)) count=$len status=none | sha256sum | cut -c1-64)
+    stored=$(be "$1" $((cd_at + hash_offset + 32 * i)) 32 | cut -c3-)
+    [ "$actual" = "$stored" ] || { echo "page $i: hash $stored in the signature, $actual in the file"; return 1; }
+  done
+}
+pages_match "$module" >&2 || fail "code signature does not match the file"
+# The same check must notice one changed byte of code.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$module" "$work/changed"
+printf '\x1f' | dd of="$work/changed" bs=1 seek=$(((code_limit / 2) & ~3)) conv=notrunc status=none
+if pages_match "$work/changed" > /dev/null; then fail "the page check misses a changed byte"; fi
+
+# Compact unwind: every function of __text has an entry, none is empty or
+# DWARF, and mexFunction's is among them.
+$otool -l "$module" | grep -q 'sectname __eh_frame' && fail "has DWARF unwind information (__eh_frame)"
+entries=$($objdump --macho --unwind-info "$module" | awk '/function offset=.*encoding/ {
+  split($0, a, "function offset="); split(a[2], b, ","); e = $NF; sub(/.*=/, "", e); print b[1], e }')
+[ -n "$entries" ] || fail "no __unwind_info entries"
+while read -r offset encoding; do
+  case $((encoding & 0x0f000000)) in
+    $((0x04000000)) | $((0x02000000))) ;;
+    *) fail "function at $offset has unwind encoding $encoding, neither frame-based nor frameless" ;;
+  esac
+done <<<"$entries"
+# The linker folds neighbouring functions of one encoding into one entry,
+# so an entry covers every function up to the next; the last top-level
+# index marks the end. Entries count from the Mach header; function starts
+# and exports are addresses, the same numbers in a bundle whose __TEXT
+# starts at 0.
+header_vmaddr=$($otool -l "$module" | awk '$1 == "segname" && $2 == "__TEXT" {f=1} f && $1 == "vmaddr" && !done {print $2; done=1}')
+[ $((header_vmaddr)) -eq 0 ] || fail "__TEXT starts at $header_vmaddr, not 0"
+end=$($objdump --macho --unwind-info "$module" | awk '/^ *\[[0-9]+\]: function offset=.*2nd level page offset=0x00000000/ {
+  sub(/.*function offset=/, ""); sub(/,.*/, ""); print}')
+starts=$($objdump --macho --function-starts "$module" | awk '/^[0-9a-f]+$/ {print $1}')
+[ -n "$starts" ] && [ -n "$end" ] || fail "no function starts or no end of the unwind index"
+covering() {  # the encoding of the entry that covers address $1, or nothing
+  local best= offset encoding
+  while read -r offset encoding; do [ $((offset)) -le $(($1)) ] && best=$encoding; done <<<"$entries"
+  [ $(($1)) -lt $((end)) ] && echo "$best"
+}
+for s in $starts; do
+  [ -n "$(covering 0x$s)" ] || fail "function at 0x$s has no unwind entry"
+done
+function_at=$($objdump --macho --exports-trie "$module" | awk '$2 == "_mexFunction" {print $1}')
+[ $(($(covering "$function_at") & 0x0f000000)) -eq $((0x04000000)) ] || fail "_mexFunction has no frame-based unwind entry"
+
+fused=$($objdump -d --no-show-raw-insn "$module" | grep -cE '\s(fn?madd|fn?msub|fmla|fmls)(\.[0-9a-z]+)?\s' || true)
+[ "$fused" -eq 0 ] || fail "$fused fused multiply-add instructions"
+
+echo "$(basename "$module"): ad-hoc signature, $code_slots page hashes match; $(wc -l <<<"$entries") compact unwind entries, all frame-based or frameless; no fused multiply-adds"
