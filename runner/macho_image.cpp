@@ -236,6 +236,13 @@ private:
                 type == macho::kSectionInterposing || type == macho::kSectionLazyDylibPointers)
                 return fail("section " + name + " is of a kind not supported (type " + hex(type) + ")");
             if (flags & macho::kSectionSelfModifyingCode) return fail("section " + name + " is self-modifying code");
+            if (s.name == "__TEXT" && name == "__unwind_info") {
+                unwindInfoAddr_ = wide ? read64(file_, sect + 32) : read32(file_, sect + 32);
+                unwindInfoSize_ = wide ? read64(file_, sect + 40) : read32(file_, sect + 36);
+                if (unwindInfoAddr_ < s.vmaddr || unwindInfoAddr_ - s.vmaddr > s.vmsize ||
+                    s.vmsize - (unwindInfoAddr_ - s.vmaddr) < unwindInfoSize_)
+                    return fail("section __unwind_info lies outside its segment");
+            }
             // i386 stubs jump through the absolute address of their lazy
             // pointer, which would need a text relocation once the bundle
             // slides (and lld 13's darwinold writes none).
@@ -269,6 +276,11 @@ private:
         for (const Segment &s : segments_)
             if (s.fileoff == 0 && s.filesize) header_ = base_ + (s.vmaddr - low_), headerVmaddr_ = s.vmaddr;
         if (!header_) return fail("no segment maps the Mach header");
+        bundle_->header = header_;
+        if (unwindInfoSize_) {
+            bundle_->unwindInfo = base_ + (unwindInfoAddr_ - low_);
+            bundle_->unwindInfoSize = (size_t)unwindInfoSize_;
+        }
         return true;
     }
 
@@ -505,6 +517,7 @@ private:
     uint8_t *base_ = nullptr;
     uint8_t *header_ = nullptr;
     uint64_t headerVmaddr_ = 0;
+    uint64_t unwindInfoAddr_ = 0, unwindInfoSize_ = 0;
     size_t size_ = 0;
 };
 

@@ -28,6 +28,9 @@ struct MachoBundle {
     int rebases = 0;
     int binds = 0;      // non-lazy
     int lazyBinds = 0;  // bound at load all the same
+    const uint8_t *header = nullptr;      // the mapped Mach header
+    const uint8_t *unwindInfo = nullptr;  // the mapped __TEXT,__unwind_info, if any
+    size_t unwindInfoSize = 0;
 
     bool isCode(const void *address) const;
 };

@@ -9,6 +9,9 @@
 
 #include "macho_image.h"
 #include "module_loader.h"
+#if defined(__aarch64__)
+#include "macho_unwind_error_arm64.h"
+#endif
 
 namespace {
 
@@ -47,7 +50,12 @@ const HostSymbol kHostSymbols[] = {
     {kLibMx, "_mxCalloc", address(&mxCalloc)},
     {kLibMx, "_mxMalloc", address(&mxMalloc)},
     {kLibMx, "_mxFree", address(&mxFree)},
+#if defined(__aarch64__)
+    // Through the entry that keeps the call site's registers for an unwind.
+    {kLibMex, "_mexErrMsgTxt", address(&boxlerp_arm64_error_entry)},
+#else
     {kLibMex, "_mexErrMsgTxt", address(&mexErrMsgTxt)},
+#endif
     {kLibSystem, "_ceil", address(static_cast<double (*)(double)>(&ceil))},
     {kLibSystem, "_floor", address(static_cast<double (*)(double)>(&floor))},
     {kLibSystem, "dyld_stub_binder", address(&lazyBinderReached)},
@@ -109,6 +117,12 @@ bool loadModule(const std::string &path, LoadedModule *module, std::string *erro
     }
     g_mexFunction = reinterpret_cast<testhost::MexFunction>(function->second);
     module->mexFunction = callMexFunction;
+#if defined(__aarch64__)
+    // Called directly: an unwind steps from the bundle's frames straight to
+    // the gate's, with no frame of ours between them.
+    module->mexFunction = g_mexFunction;
+    setUnwindBundle(&bundle);
+#endif
     if (version != bundle.exports.end()) {
         g_mexVersion = reinterpret_cast<const char *(*)()>(version->second);
         module->mexVersion = callMexVersion;

@@ -1,0 +1,47 @@
+// The two crossings between the test host and an arm64 bundle that C++
+// cannot make. The bundle's mexErrMsgTxt is bound to
+// boxlerp_arm64_error_entry, which keeps the registers of the call site (the
+// unwind starts from them) and goes on to the test host's mexErrMsgTxt.
+// boxlerp_arm64_resume loads the registers an unwind restored and jumps to
+// where it ended. Layout: Arm64Registers in macho_unwind_arm64.h.
+    .text
+    .globl boxlerp_arm64_error_entry
+    .type boxlerp_arm64_error_entry, %function
+    .p2align 2
+boxlerp_arm64_error_entry:
+    adrp x16, boxlerp_arm64_error_site
+    add x16, x16, :lo12:boxlerp_arm64_error_site
+    stp x19, x20, [x16, #0]
+    stp x21, x22, [x16, #16]
+    stp x23, x24, [x16, #32]
+    stp x25, x26, [x16, #48]
+    stp x27, x28, [x16, #64]
+    stp x29, x30, [x16, #80]
+    mov x17, sp
+    stp x17, x30, [x16, #96]
+    stp d8, d9, [x16, #112]
+    stp d10, d11, [x16, #128]
+    stp d12, d13, [x16, #144]
+    stp d14, d15, [x16, #160]
+    b mexErrMsgTxt
+    .size boxlerp_arm64_error_entry, . - boxlerp_arm64_error_entry
+
+    .globl boxlerp_arm64_resume
+    .type boxlerp_arm64_resume, %function
+    .p2align 2
+boxlerp_arm64_resume:
+    ldp d8, d9, [x0, #112]
+    ldp d10, d11, [x0, #128]
+    ldp d12, d13, [x0, #144]
+    ldp d14, d15, [x0, #160]
+    ldp x19, x20, [x0, #0]
+    ldp x21, x22, [x0, #16]
+    ldp x23, x24, [x0, #32]
+    ldp x25, x26, [x0, #48]
+    ldp x27, x28, [x0, #64]
+    ldr x29, [x0, #80]
+    ldp x16, x17, [x0, #96]
+    mov sp, x16
+    br x17
+    .size boxlerp_arm64_resume, . - boxlerp_arm64_resume
+    .section .note.GNU-stack, "", %progbits

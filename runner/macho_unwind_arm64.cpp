@@ -1,0 +1,69 @@
+#include "macho_unwind_arm64.h"
+
+#include <stdio.h>
+#include <string.h>
+
+namespace {
+
+uint64_t load(uint64_t address) {
+    uint64_t v;
+    memcpy(&v, (const void *)(uintptr_t)address, sizeof v);
+    return v;
+}
+
+std::string hex(uint64_t v) {
+    char text[24];
+    snprintf(text, sizeof text, "0x%llx", (unsigned long long)v);
+    return text;
+}
+
+// The saved pairs, in the order the encoding's bits list them and the
+// prologue stores them, each pair's first register at the higher address.
+struct Pair {
+    uint32_t bit;
+    bool fp;
+    int first;  // index into x[] or d[]
+};
+constexpr Pair kPairs[] = {
+    {0x001, false, 0}, {0x002, false, 2}, {0x004, false, 4}, {0x008, false, 6}, {0x010, false, 8},
+    {0x100, true, 0},  {0x200, true, 2},  {0x400, true, 4},  {0x800, true, 6},
+};
+
+}  // namespace
+
+bool stepArm64(uint32_t encoding, Arm64Registers *regs, std::string *error) {
+    const uint32_t mode = encoding & kArm64ModeMask;
+    if (encoding & ~(kArm64ModeMask | kArm64FramelessStackMask | kArm64SavedPairsMask))
+        return *error = "unwind encoding " + hex(encoding) + " has unknown bits", false;
+    if (mode == kArm64ModeFrame) {
+        if (encoding & kArm64FramelessStackMask)
+            return *error = "frame-based unwind encoding " + hex(encoding) + " gives a stack size", false;
+        const uint64_t fp = regs->x[10];
+        if (fp % 8 || fp < regs->sp) return *error = "frame pointer " + hex(fp) + " is not on the stack above SP", false;
+        uint64_t at = fp - 8;
+        for (const Pair &p : kPairs) {
+            if (!(encoding & p.bit)) continue;
+            uint64_t *r = p.fp ? regs->d : regs->x;
+            r[p.first] = load(at);
+            r[p.first + 1] = load(at - 8);
+            at -= 16;
+        }
+        regs->x[10] = load(fp);
+        regs->pc = load(fp + 8);
+        regs->sp = fp + 16;
+    } else if (mode == kArm64ModeFrameless) {
+        // A leaf saves no register pairs: with its return address in x30 it
+        // has no frame record to find them by.
+        if (encoding & kArm64SavedPairsMask)
+            return *error = "frameless unwind encoding " + hex(encoding) + " saves registers", false;
+        if (regs->lr == 0) return *error = "frameless function above the innermost frame", false;
+        regs->pc = regs->lr;
+        regs->sp += 16 * (uint64_t)((encoding & kArm64FramelessStackMask) >> 12);
+    } else if (mode == kArm64ModeDwarf) {
+        return *error = "unwind encoding " + hex(encoding) + " defers to DWARF, which this unwinder does not read", false;
+    } else {
+        return *error = "unwind encoding " + hex(encoding) + " is of unknown mode", false;
+    }
+    regs->lr = 0;
+    return true;
+}
