@@ -33,6 +33,9 @@ constexpr Pair kPairs[] = {
 
 bool stepArm64(uint32_t encoding, Arm64Registers *regs, std::string *error) {
     const uint32_t mode = encoding & kArm64ModeMask;
+    // A DWARF encoding's low bits are an offset into __eh_frame.
+    if (mode == kArm64ModeDwarf)
+        return *error = "unwind encoding " + hex(encoding) + " defers to DWARF, which this unwinder does not read", false;
     if (encoding & ~(kArm64ModeMask | kArm64FramelessStackMask | kArm64SavedPairsMask))
         return *error = "unwind encoding " + hex(encoding) + " has unknown bits", false;
     if (mode == kArm64ModeFrame) {
@@ -59,8 +62,6 @@ bool stepArm64(uint32_t encoding, Arm64Registers *regs, std::string *error) {
         if (regs->lr == 0) return *error = "frameless function above the innermost frame", false;
         regs->pc = regs->lr;
         regs->sp += 16 * (uint64_t)((encoding & kArm64FramelessStackMask) >> 12);
-    } else if (mode == kArm64ModeDwarf) {
-        return *error = "unwind encoding " + hex(encoding) + " defers to DWARF, which this unwinder does not read", false;
     } else {
         return *error = "unwind encoding " + hex(encoding) + " is of unknown mode", false;
     }

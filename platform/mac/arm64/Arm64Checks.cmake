@@ -20,3 +20,7 @@ add_custom_command(OUTPUT ${chained}
 add_custom_target(boxlerp_maca64_chained ALL DEPENDS ${chained})
 add_test(NAME loader.maca64.refuses-chained-fixups
   COMMAND bash ${tests}/cross/expect_load_refused.sh ${runner} ${chained} "chained fixups")
+
+# The runner's compact unwind reader on hand-made tables and stacks.
+add_test(NAME loader.maca64.compact-unwind
+  COMMAND qemu-aarch64 ${CMAKE_BINARY_DIR}/boxlerp-unwind-test-aarch64)
