@@ -24,3 +24,7 @@ add_test(NAME loader.maca64.refuses-chained-fixups
 # The runner's compact unwind reader on hand-made tables and stacks.
 add_test(NAME loader.maca64.compact-unwind
   COMMAND qemu-aarch64 ${CMAKE_BINARY_DIR}/boxlerp-unwind-test-aarch64)
+# arm64e (CPU subtype 2) signs its pointers, which classic binds cannot
+# express.
+add_test(NAME loader.maca64.refuses-arm64e
+  COMMAND bash ${tests}/cross/expect_load_refused.sh ${runner} ${module} "arm64e" 8 "\\x02")
