@@ -4,16 +4,23 @@
 
 #include "core/boxlerp_core.h"
 #include "export.h"
+#include "float_env.h"
 #include "hostapi/mex_api.h"
 #include "messages.h"
 #include "size_rules.h"
 
+// Hands the caller's floating-point state back, then ends the call.
+BOXLERP_NORETURN static void failWith(FloatEnv caller, const char *message) {
+    floatEnvWrite(caller);
+    mexErrMsgTxt(message);
+}
+
 // Ends the call when a size is not a valid 32-bit size.
-static int32_t checkedSize(double value) {
+static int32_t checkedSize(double value, FloatEnv caller) {
     int32_t size = 0;
     switch (wholeSize(value, &size)) {
-    case kSizeNegative: mexErrMsgTxt(MSG_NEGATIVE_SIZE);
-    case kSizeTooLarge: mexErrMsgTxt(MSG_SIZE_TOO_LARGE);
+    case kSizeNegative: failWith(caller, MSG_NEGATIVE_SIZE);
+    case kSizeTooLarge: failWith(caller, MSG_SIZE_TOO_LARGE);
     case kSizeOk: break;
     }
     return size;
@@ -37,25 +44,34 @@ extern "C" BOXLERP_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs,
     const int32_t inRows = dims[0];
     const int32_t inCols = dims[1];
     const int32_t nPlanes = ndim == 3 ? dims[2] : 1;
+    // Asked here, while the host's own state is in force; its answer is
+    // tested below, in the order of the messages.
+    const bool sparse = mxIsSparse(a);
 
-    if (!isfinite(first) || !isfinite(second)) mexErrMsgTxt(MSG_NOT_FINITE);
+    // The size rules and the passes compute under the module's own state.
+    const FloatEnv caller = floatEnvEnter();
+    if (!isfinite(first) || !isfinite(second)) failWith(caller, MSG_NOT_FINITE);
     int32_t outRows, outCols;
     if (sizeForm) {
-        outRows = checkedSize(first);
-        outCols = checkedSize(second);
+        outRows = checkedSize(first, caller);
+        outCols = checkedSize(second, caller);
     } else {
-        outRows = checkedSize(scaledSize(inRows, first));
-        outCols = checkedSize(scaledSize(inCols, first));
+        outRows = checkedSize(scaledSize(inRows, first), caller);
+        outCols = checkedSize(scaledSize(inCols, first), caller);
     }
 
     // Beyond this point the passes index every block in 32-bit arithmetic and
     // read only samples that exist.
-    if (mxIsSparse(a)) mexErrMsgTxt(MSG_SPARSE_A);
-    if ((inRows == 0 && outRows > 0) || (inCols == 0 && outCols > 0)) mexErrMsgTxt(MSG_EMPTY_DIMENSION);
+    if (sparse) failWith(caller, MSG_SPARSE_A);
+    if ((inRows == 0 && outRows > 0) || (inCols == 0 && outCols > 0)) failWith(caller, MSG_EMPTY_DIMENSION);
     if (!fitsElementLimit(inRows, inCols, nPlanes) || !fitsElementLimit(outRows, inCols, nPlanes) ||
         !fitsElementLimit(outRows, outCols, nPlanes))
-        mexErrMsgTxt(MSG_TOO_MANY_ELEMENTS);
+        failWith(caller, MSG_TOO_MANY_ELEMENTS);
+    const int32_t stripCols = stripColsFor(outRows, inCols);
 
+    // The host creates and allocates under the caller's state: an error it
+    // raises there leaves that state in force.
+    floatEnvWrite(caller);
     const int outDims[3] = {outRows, outCols, nPlanes};
     mxArray *b = mxCreateNumericArray_700(3, outDims, classID, mxREAL);
     plhs[0] = b;  // the first slot is filled even when nlhs is 0 (it becomes ans)
@@ -67,8 +83,9 @@ extern "C" BOXLERP_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs,
     // The intermediate holds a strip of columns of the first pass's output
     // at a time rather than all of it (the element limit above still applies
     // to the whole): the second pass takes each strip while it is in cache.
-    const int32_t stripCols = stripColsFor(outRows, inCols);
     double *strip = (double *)mxCalloc((size_t)outRows * (size_t)stripCols, elementSize);
+    floatEnvEnter();
     resizePlanes(src, dst, strip, stripCols, inRows, inCols, outRows, outCols, nPlanes);
+    floatEnvWrite(caller);
     mxFree(strip);
 }

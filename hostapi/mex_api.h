@@ -1,4 +1,5 @@
-/* The classic MATLAB host operations that boxlerp calls, declared by us.
+/* The classic MATLAB host operations that boxlerp calls, declared by us from
+ * the one list in host_operations.h.
  *
  * Sizes crossing the *_700 operations are 32-bit signed integers: that is
  * the host ABI the shipped modules are linked against. Every host that runs
@@ -9,6 +10,9 @@
 #define BOXLERP_MEX_API_H
 
 #include <stddef.h>
+#ifndef __cplusplus
+#include <stdbool.h>
+#endif
 
 #ifdef __cplusplus
 extern "C" {
@@ -25,29 +29,22 @@ enum { mxREAL = 0, mxCOMPLEX = 1 };
 
 #if defined(__GNUC__) || defined(__clang__)
 #define BOXLERP_NORETURN __attribute__((noreturn))
+#elif defined(_MSC_VER)
+#define BOXLERP_NORETURN __declspec(noreturn)
 #else
 #define BOXLERP_NORETURN
 #endif
 
-/* Ends the current call; control never comes back into the module. */
-BOXLERP_NORETURN void mexErrMsgTxt(const char *message);
-
-int mxGetNumberOfDimensions_700(const mxArray *array);
-const int *mxGetDimensions_700(const mxArray *array);
-mxClassID mxGetClassID(const mxArray *array);
-double mxGetScalar(const mxArray *array);
-void *mxGetData(const mxArray *array);
-size_t mxGetElementSize(const mxArray *array);
-int mxIsSparse(const mxArray *array);
-
-/* The new array is zero-filled and belongs to the host from birth. */
-mxArray *mxCreateNumericArray_700(int ndim, const int *dims, mxClassID classID,
-                                  mxComplexity complexity);
-
-/* Allocation never returns NULL to the module: the host ends the call instead. */
-void *mxCalloc(size_t count, size_t elementSize);
-void *mxMalloc(size_t bytes);
-void mxFree(void *block);
+/* mexErrMsgTxt ends the current call; control never comes back into the
+ * module. mxCreateNumericArray_700 gives a zero-filled array that belongs to
+ * the host from birth. Allocation never returns NULL to the module: the host
+ * ends the call instead. The maths functions come from math.h. */
+#define BOXLERP_HOST_DECLARE_libmx(ret, name, params) ret name params;
+#define BOXLERP_HOST_DECLARE_libmex(ret, name, params) BOXLERP_NORETURN ret name params;
+#define BOXLERP_HOST_DECLARE_libc(ret, name, params)
+#define BOXLERP_HOST_OPERATION(lib, ret, name, params) BOXLERP_HOST_DECLARE_##lib(ret, name, params)
+#include "host_operations.h"
+#undef BOXLERP_HOST_OPERATION
 
 #ifdef __cplusplus
 }

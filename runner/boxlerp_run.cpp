@@ -1,9 +1,12 @@
-// boxlerp-run [--module PATH] [--mex-version] CASEFILE...
+// boxlerp-run [--module PATH] [--mex-version] [--host-mode MODES] CASEFILE...
 //
 // Loads a module, runs every case of every file through the test host and
 // prints what each call gave: the output array bit for bit, or the error
-// text, and any block it never freed. Exits 0 when every case ran, 2 on a
-// malformed file or a module that cannot be loaded.
+// text, any block it never freed and any breach of the host contract (a
+// callee-saved register or the floating-point state not handed back).
+// MODES (plain, or dirty-bool, unwind, float-env, misalign joined by '+')
+// makes the host behave as a less polite real one may. Exits 0 when every
+// case ran, 2 on a malformed file or a module that cannot be loaded.
 #include <stdio.h>
 
 #include <string>
@@ -57,6 +60,7 @@ void runCase(const LoadedModule &module, const TestCase &tc) {
         printArray(out, outputs[0]);
     }
     if (outcome.leakedBlocks) out += "leak " + std::to_string(outcome.leakedBlocks) + "\n";
+    for (const std::string &problem : outcome.problems) out += "host " + problem + "\n";
     fwrite(out.data(), 1, out.size(), stdout);
 
     for (mxArray *b : outputs) testhost::destroyArray(b);
@@ -64,7 +68,7 @@ void runCase(const LoadedModule &module, const TestCase &tc) {
 }
 
 int usage() {
-    fprintf(stderr, "usage: boxlerp-run [--module PATH] [--mex-version] CASEFILE...\n");
+    fprintf(stderr, "usage: boxlerp-run [--module PATH] [--mex-version] [--host-mode MODES] CASEFILE...\n");
     return 2;
 }
 
@@ -78,6 +82,14 @@ int main(int argc, char **argv) {
         const std::string arg = argv[i];
         if (arg == "--module" && i + 1 < argc) modulePath = argv[++i];
         else if (arg == "--mex-version") printVersion = true;
+        else if (arg == "--host-mode" && i + 1 < argc) {
+            unsigned modes = 0;
+            if (!testhost::parseHostModes(argv[++i], &modes)) {
+                fprintf(stderr, "boxlerp-run: unknown host mode in %s\n", argv[i]);
+                return 2;
+            }
+            testhost::setHostModes(modes);
+        }
         else if (arg.size() > 1 && arg[0] == '-') return usage();
         else files.push_back(arg);
     }

@@ -1,5 +1,5 @@
-// The two crossings between the test host and an arm64 bundle that C++
-// cannot make. The bundle's mexErrMsgTxt is bound to
+// The crossings between the test host and an arm64 bundle that C++ cannot
+// make. The bundle's mexErrMsgTxt is bound to
 // boxlerp_arm64_error_entry, which keeps the registers of the call site (the
 // unwind starts from them) and goes on to the test host's mexErrMsgTxt.
 // boxlerp_arm64_resume loads the registers an unwind restored and jumps to
@@ -25,6 +25,25 @@ boxlerp_arm64_error_entry:
     stp d14, d15, [x16, #160]
     b mexErrMsgTxt
     .size boxlerp_arm64_error_entry, . - boxlerp_arm64_error_entry
+
+    // mxIsSparse as an Apple-silicon host returns its bool: Apple's arm64
+    // convention has the callee extend a bool result to 32 bits (clang for
+    // the Mac tests w0 after the call), and leaves bits 32-63 undefined. So
+    // the dirty-bool garbage of the test host is kept above bit 31 and
+    // cleared in bits 8-31, which no Mac host leaves set.
+    .globl boxlerp_arm64_apple_mxIsSparse
+    .type boxlerp_arm64_apple_mxIsSparse, %function
+    .p2align 2
+boxlerp_arm64_apple_mxIsSparse:
+    stp x29, x30, [sp, #-16]!
+    mov x29, sp
+    bl mxIsSparse
+    and x9, x0, #0xffffffff00000000
+    and w0, w0, #0xff
+    orr x0, x0, x9
+    ldp x29, x30, [sp], #16
+    ret
+    .size boxlerp_arm64_apple_mxIsSparse, . - boxlerp_arm64_apple_mxIsSparse
 
     .globl boxlerp_arm64_resume
     .type boxlerp_arm64_resume, %function

@@ -38,26 +38,25 @@ void *address(Fn *fn) {
     return reinterpret_cast<void *>(fn);
 }
 
+// Where each library of the host-operations list lives on the Mac.
+const char *const kInstallName_libmx = kLibMx;
+const char *const kInstallName_libmex = kLibMex;
+const char *const kInstallName_libc = kLibSystem;
+
+// Every operation of the list, bound to the test host's (or the C
+// library's) function of exactly the listed type.
 const HostSymbol kHostSymbols[] = {
-    {kLibMx, "_mxGetNumberOfDimensions_700", address(&mxGetNumberOfDimensions_700)},
-    {kLibMx, "_mxGetDimensions_700", address(&mxGetDimensions_700)},
-    {kLibMx, "_mxGetClassID", address(&mxGetClassID)},
-    {kLibMx, "_mxGetScalar", address(&mxGetScalar)},
-    {kLibMx, "_mxGetData", address(&mxGetData)},
-    {kLibMx, "_mxGetElementSize", address(&mxGetElementSize)},
-    {kLibMx, "_mxIsSparse", address(&mxIsSparse)},
-    {kLibMx, "_mxCreateNumericArray_700", address(&mxCreateNumericArray_700)},
-    {kLibMx, "_mxCalloc", address(&mxCalloc)},
-    {kLibMx, "_mxMalloc", address(&mxMalloc)},
-    {kLibMx, "_mxFree", address(&mxFree)},
 #if defined(__aarch64__)
-    // Through the entry that keeps the call site's registers for an unwind.
+    // Found before the test host's own, which they call: the error entry
+    // that keeps the call site's registers for an unwind, and mxIsSparse's
+    // bool as Apple's convention returns it.
     {kLibMex, "_mexErrMsgTxt", address(&boxlerp_arm64_error_entry)},
-#else
-    {kLibMex, "_mexErrMsgTxt", address(&mexErrMsgTxt)},
+    {kLibMx, "_mxIsSparse", address(&boxlerp_arm64_apple_mxIsSparse)},
 #endif
-    {kLibSystem, "_ceil", address(static_cast<double (*)(double)>(&ceil))},
-    {kLibSystem, "_floor", address(static_cast<double (*)(double)>(&floor))},
+#define BOXLERP_HOST_OPERATION(lib, ret, name, params) \
+    {kInstallName_##lib, "_" #name, address(static_cast<ret(*) params>(&name))},
+#include "hostapi/host_operations.h"
+#undef BOXLERP_HOST_OPERATION
     {kLibSystem, "dyld_stub_binder", address(&lazyBinderReached)},
 };
 

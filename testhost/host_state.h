@@ -28,6 +28,7 @@ int arraysCreatedInCall();
 void destroyCallArrays();
 void setCallActive(bool active);
 bool isCallArray(const mxArray *array);
+bool arrayIsSparse(const mxArray *array);
 
 }  // namespace detail
 }  // namespace testhost

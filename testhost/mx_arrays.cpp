@@ -189,6 +189,8 @@ void setCallActive(bool active) {
     g_inCall = active;
     if (!active) g_callArrays.clear();
 }
+// mxIsSparse itself is in mx_sparse.cpp.
+bool arrayIsSparse(const mxArray *a) { return a->sparse; }
 bool isCallArray(const mxArray *a) {
     return std::find(g_callArrays.begin(), g_callArrays.end(), a) != g_callArrays.end();
 }
@@ -200,7 +202,6 @@ extern "C" const int *mxGetDimensions_700(const mxArray *a) { return a->dims.dat
 extern "C" mxClassID mxGetClassID(const mxArray *a) { return a->classID; }
 extern "C" void *mxGetData(const mxArray *a) { return a->real; }
 extern "C" size_t mxGetElementSize(const mxArray *a) { return testhost::elementSize(a->classID); }
-extern "C" int mxIsSparse(const mxArray *a) { return a->sparse ? 1 : 0; }
 
 extern "C" double mxGetScalar(const mxArray *a) {
     if (!a->real || countOf(a->dims) == 0) return 0.0;

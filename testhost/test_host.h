@@ -1,7 +1,7 @@
 // An in-process MATLAB-like host for tests and case runners: arrays with a
 // class, dimensions, complexity and data blocks, an allocator that counts the
-// module's live blocks, and an error exit that jumps back to the caller of
-// mexFunction instead of returning into the module.
+// module's live blocks, and an error exit that jumps (or unwinds) back to the
+// caller of mexFunction instead of returning into the module.
 #ifndef BOXLERP_TEST_HOST_H
 #define BOXLERP_TEST_HOST_H
 
@@ -48,6 +48,20 @@ TESTHOST_API size_t elementCount(const mxArray *array);
 // Stores value converted to the array's class, as the host would.
 TESTHOST_API void setElement(mxArray *array, bool imaginary, size_t index, double value);
 
+// The ways a real host may differ from a polite one, each of which a module
+// must survive with the same results. Set for every later call.
+enum HostMode : unsigned {
+    kModeDirtyBool = 1u,   // a bool result comes back with garbage above its low byte
+    kModeUnwind = 2u,      // mexErrMsgTxt unwinds the module's frames instead of jumping
+    kModeFloatEnv = 4u,    // the caller runs with FTZ, DAZ and rounding up
+    kModeMisalign = 8u,    // the stack is misaligned as the platform's callers may leave it
+};
+TESTHOST_API void setHostModes(unsigned modes);
+TESTHOST_API unsigned hostModes();
+// Parses "plain" or "dirty-bool+unwind+..." into modes; false when a name
+// is unknown.
+TESTHOST_API bool parseHostModes(const std::string &text, unsigned *modes);
+
 // Everything the host saw during one call of a module's entry point.
 struct CallOutcome {
     bool failed = false;            // the call ended through mexErrMsgTxt
@@ -56,6 +70,9 @@ struct CallOutcome {
     int blocksAllocated = 0;        // mxMalloc/mxCalloc requests
     int arraysCreated = 0;          // mxCreateNumericArray_700 calls
     std::vector<size_t> mallocBytes;  // byte count of each mxMalloc request
+    // Breaches of the host contract seen during the call: a callee-saved
+    // register or the floating-point state not handed back.
+    std::vector<std::string> problems;
 };
 
 typedef void (*MexFunction)(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]);

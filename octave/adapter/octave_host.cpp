@@ -156,7 +156,7 @@ size_t boxlerp_oct_mxGetElementSize(const mxArray_tag *array) {
     return mxGetElementSize(octaveArray(array));
 }
 
-int boxlerp_oct_mxIsSparse(const mxArray_tag *array) { return mxIsSparse(octaveArray(array)) ? 1 : 0; }
+bool boxlerp_oct_mxIsSparse(const mxArray_tag *array) { return mxIsSparse(octaveArray(array)); }
 
 mxArray_tag *boxlerp_oct_mxCreateNumericArray_700(int ndim, const int *dims, int classID,
                                                   int complexity) {

@@ -9,6 +9,11 @@
 #
 # CASE_PATH_MAP, if set, names a command that turns a case file's path into
 # the form the runner reads (for example "winepath -w").
+#
+# CASE_MODES lists the host modes to run the suite in, one runner call each
+# (default "plain"; e.g. "plain dirty-bool unwind float-env", or a mix such
+# as "dirty-bool+unwind"). Every mode must give the expected output exactly:
+# a hostile host changes nothing a caller sees.
 set -euo pipefail
 rule=$1
 shift
@@ -43,15 +48,21 @@ normalise() {
     awk 'length($0) == 17 && /^x[7f]ff[0-9a-f]+$/ && substr($0, 5) != "0000000000000" { print "nan"; next } { print }'
 }
 
-if ! "$@" "${files[@]}" > "$work/raw"; then
-  echo "runner failed: $*" >&2
-  exit 1
-fi
-normalise < "$work/raw" > "$work/actual"
 cat "${expected[@]}" | normalise > "$work/expected"
-if ! diff -u "$work/expected" "$work/actual" > "$work/diff"; then
-  head -n 80 "$work/diff"
-  echo "case suite: output differs from the expected (rule $rule)" >&2
-  exit 1
-fi
-echo "case suite: $(grep -c '^case ' "$work/actual") cases identical (rule $rule)"
+count=0
+for mode in ${CASE_MODES:-plain}; do
+  mode_args=()
+  [ "$mode" = plain ] || mode_args=(--host-mode "$mode")
+  if ! "$@" "${mode_args[@]}" "${files[@]}" > "$work/raw"; then
+    echo "runner failed (host mode $mode): $*" >&2
+    exit 1
+  fi
+  normalise < "$work/raw" > "$work/actual"
+  if ! diff -u "$work/expected" "$work/actual" > "$work/diff"; then
+    head -n 80 "$work/diff"
+    echo "case suite: output differs from the expected (rule $rule, host mode $mode)" >&2
+    exit 1
+  fi
+  count=$(grep -c '^case ' "$work/actual")
+  echo "case suite: $count cases identical (rule $rule, host mode $mode)"
+done

@@ -1,28 +1,41 @@
 #!/usr/bin/env bash
-# The host operations are written down four times: declared in
-# hostapi/mex_api.h, listed in the Windows .def files and in the Mac text
-# stubs. All must name the same operations, in the same libraries.
+# check_host_lists.sh FILE...
+#
+# Every list of host operations that a build uses is made from (or bound to)
+# hostapi/host_operations.h. This checks the ones given (the .def files or
+# the .tbd stubs the build generated) and the Octave adapter's name map,
+# the one list still written by hand, against it: same operations, same
+# libraries.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+table=$root/hostapi/host_operations.h
 
-declared() {  # names declared in the header with the given prefix
-  grep -oE '\b(mx|mex)[A-Za-z_0-9]*\(' "$root/hostapi/mex_api.h" | tr -d '(' | grep -E "^$1" | sort -u
+listed() {  # names the table puts in the given library
+  sed -nE "s/^BOXLERP_HOST_OPERATION\\($1, [^,]+, ([A-Za-z_0-9]+),.*/\\1/p" "$table" | sort -u
 }
 def_exports() { sed -e 's/;.*//' "$1" | awk 'f && NF {print $1} /^EXPORTS/ {f=1}' | sort -u; }
-tbd_symbols() { grep -oE 'symbols: *\[[^]]*\]' "$1" | sed -e 's/.*\[//' -e 's/\]//' | tr ',' '\n' | tr -d ' ' | sed '/^$/d' | sort -u; }
+tbd_symbols() {
+  grep -oE 'symbols: *\[[^]]*\]' "$1" | sed -e 's/.*\[//' -e 's/\]//' | tr ',' '\n' | tr -d ' ' |
+    sed -e '/^$/d' -e '/^dyld_stub_binder$/d' -e 's/^_//' | sort -u
+}
 
 status=0
 check() {  # check WHAT EXPECTED ACTUAL
   if [ "$2" != "$3" ]; then
-    echo "$1 differs from the header:"; diff <(echo "$2") <(echo "$3") || true
+    echo "$1 differs from the host-operations list:"; diff <(echo "$2") <(echo "$3") || true
     status=1
   fi
 }
-mx=$(declared 'mx[A-Z]')
-mex=$(declared 'mex[A-Z]')
-check platform/win32/libmx.def "$mx" "$(def_exports "$root/platform/win32/libmx.def")"
-check platform/win32/libmex.def "$mex" "$(def_exports "$root/platform/win32/libmex.def")"
-check platform/mac/stubs/libmx.tbd "$mx" "$(tbd_symbols "$root/platform/mac/stubs/libmx.tbd" | sed 's/^_//')"
-check platform/mac/stubs/libmex.tbd "$mex" "$(tbd_symbols "$root/platform/mac/stubs/libmex.tbd" | sed 's/^_//')"
-[ $status -eq 0 ] && echo "host lists agree: $(echo "$mx" | wc -l) mx operations, $(echo "$mex" | wc -l) mex operation"
+for f in "$@"; do
+  lib=$(basename "$f"); lib=${lib%.*}
+  [ "$lib" = libSystem ] && lib=libc
+  case "$f" in
+    *.def) check "$f" "$(listed "$lib")" "$(def_exports "$f")" ;;
+    *.tbd) check "$f" "$(listed "$lib")" "$(tbd_symbols "$f")" ;;
+    *) echo "not a .def or .tbd file: $f" >&2; exit 2 ;;
+  esac
+done
+octave_map=$(sed -nE 's/^#define ((mx|mex)[A-Za-z_0-9]*) boxlerp_oct_\1$/\1/p' "$root/octave/adapter/host_names.h" | sort -u)
+check octave/adapter/host_names.h "$( (listed libmx; listed libmex) | sort -u)" "$octave_map"
+[ $status -eq 0 ] && echo "host lists agree: $(listed libmx | wc -l) mx operations, $(listed libmex | wc -l) mex operation, $# generated files"
 exit $status

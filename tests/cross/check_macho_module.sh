@@ -71,8 +71,9 @@ while read -r dylib symbol; do
   [ "$dylib" = "$want" ] || fail "takes $symbol from $dylib, not $want"
 done <<<"$imports"
 host=$(awk '$1 == "libmx" || $1 == "libmex" {print substr($2, 2)}' <<<"$imports" | sort -u)
-declared=$(grep -oE '\b(mx|mex)[A-Za-z_0-9]*\(' "$(dirname "${BASH_SOURCE[0]}")/../../hostapi/mex_api.h" | tr -d '(' | sort -u)
-[ "$host" = "$declared" ] || fail "host imports differ from hostapi/mex_api.h: $(diff <(echo "$declared") <(echo "$host") | tr '\n' ' ')"
+declared=$(sed -nE 's/^BOXLERP_HOST_OPERATION\((libmx|libmex), [^,]+, ([A-Za-z_0-9]+),.*/\2/p' \
+  "$(dirname "${BASH_SOURCE[0]}")/../../hostapi/host_operations.h" | sort -u)
+[ "$host" = "$declared" ] || fail "host imports differ from hostapi/host_operations.h: $(diff <(echo "$declared") <(echo "$host") | tr '\n' ' ')"
 
 if [ "$arch" = i386 ]; then
   if grep -q S_SYMBOL_STUBS <<<"$sections"; then fail "has call stubs, which the i386 linker makes unsafe to slide"; fi

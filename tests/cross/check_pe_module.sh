@@ -39,11 +39,13 @@ imports=$(awk '
 dlls=$(awk '{print $1}' <<<"$imports" | sort -u | tr '\n' ' ')
 [ "$dlls" = "libmex.dll libmx.dll " ] || fail "imports from '$dlls', not just libmex.dll and libmx.dll"
 
-def_exports() { sed -e 's/;.*//' "$1" | awk 'f && NF {print $1} /^EXPORTS/ {f=1}' | sort; }
+listed() {  # the operations the host-operations list puts in the given library
+  sed -nE "s/^BOXLERP_HOST_OPERATION\\($1, [^,]+, ([A-Za-z_0-9]+),.*/\\1/p" "$root/hostapi/host_operations.h" | sort
+}
 for lib in libmx libmex; do
-  want=$(def_exports "$root/platform/win32/$lib.def")
+  want=$(listed "$lib")
   got=$(awk -v d="$lib.dll" '$1 == d {print $2}' <<<"$imports" | sort)
-  [ "$got" = "$want" ] || fail "imports from $lib.dll differ from $lib.def: $(diff <(echo "$want") <(echo "$got") | tr '\n' ' ')"
+  [ "$got" = "$want" ] || fail "imports from $lib.dll differ from the host-operations list: $(diff <(echo "$want") <(echo "$got") | tr '\n' ' ')"
 done
 
 echo "DLL name: $dll_name; exports: $exports"

@@ -28,3 +28,9 @@ add_test(NAME loader.maca64.compact-unwind
 # express.
 add_test(NAME loader.maca64.refuses-arm64e
   COMMAND bash ${tests}/cross/expect_load_refused.sh ${runner} ${module} "arm64e" 8 "\\x02")
+
+# The case suite in every host mode the arm64 runner has: the gate's
+# register checks in all of them, the compact-unwind error exit, the
+# caller's FPCR handed back, mxIsSparse's garbage above its byte.
+set_tests_properties(cases.maca64.ceiling PROPERTIES
+  ENVIRONMENT "CASE_MODES=plain dirty-bool unwind float-env dirty-bool+unwind+float-env")

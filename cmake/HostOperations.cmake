@@ -1,0 +1,109 @@
+# The host operations, read from the one list in hostapi/host_operations.h,
+# and the files every build makes from it: the Windows import lists, the Mac
+# link stubs and the i386 bundle's call pointers. Nothing of these is
+# written by hand, so no name can differ between the list and a build.
+set(BOXLERP_HOST_OPERATIONS_FILE ${CMAKE_CURRENT_LIST_DIR}/../hostapi/host_operations.h)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${BOXLERP_HOST_OPERATIONS_FILE})
+
+# boxlerp_host_operations(<out-var> LIBRARY <libmx|libmex|libc>)
+# The names of the operations the list puts in that library, in list order.
+function(boxlerp_host_operations out)
+  cmake_parse_arguments(A "" "LIBRARY" "" ${ARGN})
+  file(STRINGS ${BOXLERP_HOST_OPERATIONS_FILE} lines REGEX "^BOXLERP_HOST_OPERATION\\(")
+  set(names)
+  foreach(line IN LISTS lines)
+    if(NOT line MATCHES "^BOXLERP_HOST_OPERATION\\(([a-z]+), [^,]+, ([A-Za-z_0-9]+), \\(.*\\)\\)$")
+      message(FATAL_ERROR "host_operations.h: cannot read: ${line}")
+    endif()
+    if(CMAKE_MATCH_1 STREQUAL A_LIBRARY)
+      list(APPEND names ${CMAKE_MATCH_2})
+    endif()
+  endforeach()
+  if(NOT names)
+    message(FATAL_ERROR "host_operations.h lists nothing in ${A_LIBRARY}")
+  endif()
+  set(${out} ${names} PARENT_SCOPE)
+endfunction()
+
+# boxlerp_write_def(<file> <library>): a module-definition file naming
+# <library>.dll and exporting its operations (an import list for dlltool, and
+# the export list of our test host's DLL of that name).
+function(boxlerp_write_def file library)
+  boxlerp_host_operations(names LIBRARY ${library})
+  set(text "; Made from hostapi/host_operations.h.\nLIBRARY \"${library}.dll\"\nEXPORTS\n")
+  foreach(name IN LISTS names)
+    string(APPEND text "  ${name}\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${file} CONTENT "${text}" @ONLY)
+endfunction()
+
+# boxlerp_write_tbd(<file> <library> <install name> [<extra symbol>...]): a
+# text stub of a Mac library that exports the list's operations of
+# <library> (with the Mach-O underscore) and any extra symbols as given.
+function(boxlerp_write_tbd file library install_name)
+  boxlerp_host_operations(names LIBRARY ${library})
+  set(symbols)
+  foreach(name IN LISTS names)
+    list(APPEND symbols _${name})
+  endforeach()
+  list(APPEND symbols ${ARGN})
+  string(REPLACE ";" ", " symbol_list "${symbols}")
+  file(CONFIGURE OUTPUT ${file} CONTENT "--- !tapi-tbd
+# Made from hostapi/host_operations.h.
+tbd-version:     4
+targets:         [ i386-macos, x86_64-macos, arm64-macos ]
+install-name:    '${install_name}'
+current-version: 1
+compatibility-version: 1
+exports:
+  - targets:     [ i386-macos, x86_64-macos, arm64-macos ]
+    symbols:     [ ${symbol_list} ]
+...
+" @ONLY)
+endfunction()
+
+# boxlerp_write_import_pointers(<file>): the i386 bundle's way to call its
+# imports, one bound pointer per operation of every library (see the
+# comment written into the file).
+function(boxlerp_write_import_pointers file)
+  set(text "/* Made from hostapi/host_operations.h: how the 32-bit Mac module calls
+ * its host and system libraries.
+ *
+ * lld 13's darwinold linker, the one that writes i386 Mach-O, makes call
+ * stubs that jump through the absolute address of their lazy pointer and
+ * records no rebase for it: such a stub works only while the bundle sits at
+ * its link address, which a loaded bundle never does. Nor does it bind the
+ * compiler's own non-lazy pointers (it drops their indirect symbols). What
+ * it does handle is a pointer to an import in ordinary data: that gets a
+ * bind entry. So this build calls no import directly: each call reads the
+ * import's address from such a pointer, one per import, which the dynamic
+ * linker binds at load; the linker then writes no stubs at all.
+ *
+ * Force-included into every source of the i386 module. The pointers are
+ * const volatile: the compiler must read the bound pointer, not fold it back
+ * into a direct call, and nothing writes it after the load.
+ */
+#ifndef BOXLERP_MAC_I386_HOST_CALLS_H
+#define BOXLERP_MAC_I386_HOST_CALLS_H
+
+#include <math.h>
+
+#include \"hostapi/mex_api.h\"
+
+")
+  foreach(library libmex libmx libc)
+    boxlerp_host_operations(names LIBRARY ${library})
+    foreach(name IN LISTS names)
+      string(APPEND text "static __typeof__(&${name}) const volatile boxlerpImport_${name} __attribute__((unused)) = &${name};\n")
+    endforeach()
+  endforeach()
+  string(APPEND text "\n")
+  foreach(library libmex libmx libc)
+    boxlerp_host_operations(names LIBRARY ${library})
+    foreach(name IN LISTS names)
+      string(APPEND text "#define ${name}(...) boxlerpImport_${name}(__VA_ARGS__)\n")
+    endforeach()
+  endforeach()
+  string(APPEND text "\n#endif\n")
+  file(CONFIGURE OUTPUT ${file} CONTENT "${text}" @ONLY)
+endfunction()

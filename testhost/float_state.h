@@ -1,0 +1,35 @@
+// The floating-point state a host process may run with, read and set by the
+// test host itself (not through the module's own code, so the two cannot
+// share a mistake).
+#ifndef BOXLERP_TESTHOST_FLOAT_STATE_H
+#define BOXLERP_TESTHOST_FLOAT_STATE_H
+
+#include <stdint.h>
+
+#include <string>
+
+namespace testhost {
+namespace detail {
+
+struct FloatState {
+    uint32_t control = 0;  // MXCSR on x86, FPCR on arm64
+    uint16_t x87 = 0;      // x87 control word, 32-bit x86 only
+};
+
+FloatState readFloatState();
+void writeFloatState(const FloatState &state);
+
+// What a process built with fast-math and a changed rounding direction runs
+// with: flush-to-zero, denormals-are-zero, rounding up; on 32-bit x86 also
+// an x87 unit rounding up to 24-bit significands.
+FloatState hostileFloatState();
+
+// The bits a host compares: the control bits, not the sticky exception
+// flags, which the host's own operations may raise during a call.
+bool sameControl(const FloatState &a, const FloatState &b);
+std::string describe(const FloatState &state);
+
+}  // namespace detail
+}  // namespace testhost
+
+#endif

@@ -1,0 +1,76 @@
+// The C++ half of the x86-64 System V gate: the register check, and an error
+// exit that unwinds with the platform's unwinder (libgcc's, as a host that
+// throws a C++ exception from mexErrMsgTxt uses), stopped by a personality
+// routine of our own in the gate's frame.
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unwind.h>
+
+#include "gate.h"
+
+extern "C" {
+void boxlerp_gate_enter(testhost::MexFunction fn, int nlhs, mxArray **plhs, int nrhs, const mxArray **prhs,
+                        uint64_t seen[6]);
+extern char boxlerp_gate_landing[];
+_Unwind_Reason_Code boxlerp_gate_personality(int version, _Unwind_Action actions, uint64_t exceptionClass,
+                                             _Unwind_Exception *exception, _Unwind_Context *context);
+}
+
+namespace {
+
+// "BXLRGATE": an exception of ours, which no C++ handler claims.
+const uint64_t kGateClass = 0x42584c5247415445ull;
+_Unwind_Exception g_exception;
+
+struct Register {
+    const char *name;
+    uint64_t expected;
+};
+// The values the gate loads, in the order it stores them.
+const Register kCalleeSaved[6] = {
+    {"rbx", 0xb0b0000011111111ull}, {"rbp", 0xb0b0000022222222ull}, {"r12", 0xb0b0000033333333ull},
+    {"r13", 0xb0b0000044444444ull}, {"r14", 0xb0b0000055555555ull}, {"r15", 0xb0b0000066666666ull},
+};
+
+}  // namespace
+
+extern "C" _Unwind_Reason_Code boxlerp_gate_personality(int, _Unwind_Action actions, uint64_t exceptionClass,
+                                                        _Unwind_Exception *, _Unwind_Context *context) {
+    if (exceptionClass != kGateClass) return _URC_CONTINUE_UNWIND;
+    if (actions & _UA_SEARCH_PHASE) return _URC_HANDLER_FOUND;
+    // Resume at the gate's register store, with the stack pointer and the
+    // callee-saved registers the unwinder worked out for this frame.
+    _Unwind_SetIP(context, (uintptr_t)boxlerp_gate_landing);
+    return _URC_INSTALL_CONTEXT;
+}
+
+namespace testhost {
+namespace detail {
+
+void gateCall(MexFunction fn, int nlhs, mxArray **plhs, int nrhs, const mxArray **prhs,
+              std::vector<std::string> *problems) {
+    uint64_t seen[6] = {};
+    boxlerp_gate_enter(fn, nlhs, plhs, nrhs, prhs, seen);
+    for (int i = 0; i < 6; ++i) {
+        if (seen[i] == kCalleeSaved[i].expected) continue;
+        char text[96];
+        snprintf(text, sizeof text, "callee-saved %s is 0x%016llx after the call, was 0x%016llx", kCalleeSaved[i].name,
+                 (unsigned long long)seen[i], (unsigned long long)kCalleeSaved[i].expected);
+        problems->push_back(text);
+    }
+}
+
+void unwindError() {
+    g_exception = _Unwind_Exception();
+    g_exception.exception_class = kGateClass;
+    const _Unwind_Reason_Code code = _Unwind_RaiseException(&g_exception);
+    // Only a frame without unwind information between here and the gate
+    // gets the unwinder here.
+    fprintf(stderr, "test host: unwinding out of the module failed (reason %d): a frame has no usable unwind information\n",
+            (int)code);
+    abort();
+}
+
+}  // namespace detail
+}  // namespace testhost

@@ -1,0 +1,60 @@
+// Our one list of host operations checked, at compile time, against an
+// independent declaration of the same published interface: GNU Octave's own
+// mex.h and mexproto.h. Compiling this file is the test.
+//
+// Octave declares the 64-bit-size forms under the plain names, so each
+// 32-bit *_700 operation is compared with its plain name, with every int of
+// ours read as Octave's mwSize. Octave's handle is void; its class and
+// complexity are enums. Everything else must agree exactly: a bool is a bool,
+// a size_t a size_t.
+#include <math.h>
+#include <mex.h>
+
+#include <type_traits>
+
+namespace {
+
+template <class T> struct Wide { using type = T; };
+template <> struct Wide<int> { using type = mwSize; };
+template <> struct Wide<const int *> { using type = const mwSize *; };
+template <class F> struct WideFunction;
+template <class R, class... A> struct WideFunction<R(A...)> {
+    using type = typename Wide<R>::type(typename Wide<A>::type...);
+};
+
+// Octave's name for each operation of ours. A new operation that is not
+// mapped here does not compile: it has to be checked too.
+#define OCTAVE_NAME_mexErrMsgTxt mexErrMsgTxt
+#define OCTAVE_NAME_mxGetNumberOfDimensions_700 mxGetNumberOfDimensions
+#define OCTAVE_NAME_mxGetDimensions_700 mxGetDimensions
+#define OCTAVE_NAME_mxGetClassID mxGetClassID
+#define OCTAVE_NAME_mxGetScalar mxGetScalar
+#define OCTAVE_NAME_mxGetData mxGetData
+#define OCTAVE_NAME_mxGetElementSize mxGetElementSize
+#define OCTAVE_NAME_mxIsSparse mxIsSparse
+#define OCTAVE_NAME_mxCreateNumericArray_700 mxCreateNumericArray
+#define OCTAVE_NAME_mxCalloc mxCalloc
+#define OCTAVE_NAME_mxMalloc mxMalloc
+#define OCTAVE_NAME_mxFree mxFree
+#define OCTAVE_NAME_ceil ceil
+#define OCTAVE_NAME_floor floor
+
+#define CHECK_libmx(ret, name, params)                                                                  \
+    static_assert(std::is_same<decltype(&OCTAVE_NAME_##name), WideFunction<ret params>::type *>::value,     \
+                  #name " is declared otherwise by the host");
+#define CHECK_libmex CHECK_libmx
+// The maths functions are overloaded in C++: the C one must be among them.
+#define CHECK_libc(ret, name, params)                                                                   \
+    static_assert(std::is_same<decltype(static_cast<ret(*) params>(&OCTAVE_NAME_##name)), ret(*) params>::value, \
+                  #name " is declared otherwise by the C library");
+#define BOXLERP_HOST_OPERATION(lib, ret, name, params) CHECK_##lib(ret, name, params)
+#include "hostapi/host_operations.h"
+#undef BOXLERP_HOST_OPERATION
+
+// The constants and the size of the enums passed as ints.
+static_assert(mxDOUBLE_CLASS == 6, "the double class is 6");
+static_assert(mxREAL == 0, "real complexity is 0");
+static_assert(sizeof(mxClassID) == sizeof(int) && sizeof(mxComplexity) == sizeof(int),
+              "the host's enums travel as ints");
+
+}  // namespace

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# check_hostile_fixtures.sh RUNNER FIXTURE_DIR
+#
+# Each fixture module breaks one part of the host contract; the host mode
+# made for it must catch the breach, and a polite host must not.
+set -uo pipefail
+runner=$1
+dir=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cat > "$work/call.cases" <<'CASES'
+case dense
+input double 2x2
+1 2 3 4
+input double 1x1 1
+end
+case three_inputs
+input double 2x2
+1 2 3 4
+input double 1x1 1
+input double 1x1 1
+end
+CASES
+status=0
+expect() {  # expect WHAT MODE FIXTURE PATTERN [absent]
+  local what=$1 mode=$2 fixture=$3 pattern=$4 absent=${5:-}
+  local out
+  out=$("$runner" --module "$dir/$fixture.mexa64" --host-mode "$mode" "$work/call.cases" 2>&1)
+  if grep -qE -- "$pattern" <<<"$out"; then found=1; else found=0; fi
+  if { [ -z "$absent" ] && [ $found -eq 1 ]; } || { [ -n "$absent" ] && [ $found -eq 0 ]; }; then
+    echo "ok: $what"
+  else
+    echo "FAILED: $what (mode $mode, fixture $fixture, looked for '$pattern'):"; echo "$out" | head -20
+    status=1
+  fi
+}
+expect "a polite bool hides an int-reading module" plain int_sparse "error Sparse" absent
+expect "a dirty bool shows an int-reading module" dirty-bool int_sparse "^error Sparse A is not supported"
+expect "the state left behind is reported after the call" float-env keeps_float_env "^host floating-point state after the call"
+expect "the state left behind is reported at mexErrMsgTxt" float-env keeps_float_env "^host floating-point state at mexErrMsgTxt"
+expect "a polite state hides it" plain keeps_float_env "^host floating" absent
+expect "a clobbered rbx is reported" plain clobbers_rbx "^host callee-saved rbx is 0x0000000000000000"
+expect "a clobbered r14 is reported" plain clobbers_rbx "^host callee-saved r14 is 0xffffffffffffffff"
+expect "a frame without unwind information stops the unwinding host" unwind no_unwind_info "unwinding out of the module failed"
+expect "the jumping host passes over it" plain no_unwind_info "^error no way back"
+exit $status
