@@ -34,3 +34,6 @@ add_test(NAME loader.maca64.refuses-arm64e
 # caller's FPCR handed back, mxIsSparse's garbage above its byte.
 set_tests_properties(cases.maca64.ceiling PROPERTIES
   ENVIRONMENT "CASE_MODES=plain dirty-bool unwind float-env dirty-bool+unwind+float-env")
+# Those modes catch a module that breaks them, shown on patched copies.
+add_test(NAME hostmodes.maca64.catch-broken-copies
+  COMMAND bash ${tests}/cross/check_arm64_hostile_modes.sh ${runner} ${module})
