@@ -11,7 +11,8 @@
 #   the two encodings the runner's unwinder reads (frame-based or
 #   frameless), none deferring to DWARF;
 # - no fused multiply-add or multiply-subtract, scalar or vector: every
-#   product is rounded before it is added, as in every other build.
+#   product is rounded before it is added, as in every other build;
+# - no use of x18, which Apple reserves.
 set -euo pipefail
 module=$1
 otool=${OTOOL:-llvm-otool-14}
@@ -105,7 +106,12 @@ done
 function_at=$($objdump --macho --exports-trie "$module" | awk '$2 == "_mexFunction" {print $1}')
 [ $(($(covering "$function_at") & 0x0f000000)) -eq $((0x04000000)) ] || fail "_mexFunction has no frame-based unwind entry"
 
-fused=$($objdump -d --no-show-raw-insn "$module" | grep -cE '\s(fn?madd|fn?msub|fmla|fmls)(\.[0-9a-z]+)?\s' || true)
+code=$($objdump -d --no-show-raw-insn "$module")
+fused=$(grep -cE '\s(fn?madd|fn?msub|fmla|fmls)(\.[0-9a-z]+)?\s' <<<"$code" || true)
 [ "$fused" -eq 0 ] || fail "$fused fused multiply-add instructions"
+# x18 is the platform's on Apple silicon: the system may change it at any
+# time, which no Linux runner would show.
+x18=$(grep -cE '\b[xw]18\b' <<<"$code" || true)
+[ "$x18" -eq 0 ] || fail "$x18 instructions use x18, the platform register"
 
-echo "$(basename "$module"): ad-hoc signature, $code_slots page hashes match; $(wc -l <<<"$entries") compact unwind entries, all frame-based or frameless; no fused multiply-adds"
+echo "$(basename "$module"): ad-hoc signature, $code_slots page hashes match; $(wc -l <<<"$entries") compact unwind entries, all frame-based or frameless; no fused multiply-adds, no x18"
