@@ -29,6 +29,8 @@ void destroyCallArrays();
 void setCallActive(bool active);
 bool isCallArray(const mxArray *array);
 bool arrayIsSparse(const mxArray *array);
+int arrayDimensionCount(const mxArray *array);
+int arrayClass(const mxArray *array);
 
 }  // namespace detail
 }  // namespace testhost

@@ -189,17 +189,18 @@ void setCallActive(bool active) {
     g_inCall = active;
     if (!active) g_callArrays.clear();
 }
-// mxIsSparse itself is in mx_sparse.cpp.
+// mxIsSparse, mxGetNumberOfDimensions_700 and mxGetClassID themselves are
+// in mx_sparse.cpp.
 bool arrayIsSparse(const mxArray *a) { return a->sparse; }
+int arrayDimensionCount(const mxArray *a) { return (int)a->dims.size(); }
+int arrayClass(const mxArray *a) { return a->classID; }
 bool isCallArray(const mxArray *a) {
     return std::find(g_callArrays.begin(), g_callArrays.end(), a) != g_callArrays.end();
 }
 }  // namespace detail
 }  // namespace testhost
 
-extern "C" int mxGetNumberOfDimensions_700(const mxArray *a) { return (int)a->dims.size(); }
 extern "C" const int *mxGetDimensions_700(const mxArray *a) { return a->dims.data(); }
-extern "C" mxClassID mxGetClassID(const mxArray *a) { return a->classID; }
 extern "C" void *mxGetData(const mxArray *a) { return a->real; }
 extern "C" size_t mxGetElementSize(const mxArray *a) { return testhost::elementSize(a->classID); }
 

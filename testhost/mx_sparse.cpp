@@ -1,11 +1,14 @@
-// mxIsSparse as the host declares it, a bool, may come back from a host
-// built by another compiler: the answer in the lowest byte of the return
-// register and whatever happened to be there above it. In the dirty-bool
-// mode the test host returns exactly that, so a module that reads more
-// than the byte reads garbage.
+// The host operations whose results are narrower than a register, as a host
+// built by another compiler may return them: the answer in the low bits the
+// type has, and whatever happened to be in the rest of the register.
 //
-// Written without hostapi/mex_api.h, which declares the bool: here the
-// function returns a full register so that its upper bits are ours to set.
+// A bool (mxIsSparse) is its lowest byte only, on every convention; an int
+// (mxGetNumberOfDimensions_700, mxGetClassID) is the low 32 bits of a 64-bit
+// register. In the dirty-bool mode the test host returns exactly that, so a
+// module that reads more than the type reads garbage.
+//
+// Written without hostapi/mex_api.h, which declares the narrow types: here
+// each function returns a full register so that its upper bits are ours.
 #include <stdint.h>
 
 struct mxArray_tag;
@@ -14,15 +17,35 @@ namespace testhost {
 unsigned hostModes();
 namespace detail {
 bool arrayIsSparse(const mxArray_tag *array);
+int arrayDimensionCount(const mxArray_tag *array);
+int arrayClass(const mxArray_tag *array);
 }  // namespace detail
 }  // namespace testhost
 
+namespace {
+
+const unsigned kModeDirtyBool = 1u;  // testhost::kModeDirtyBool
+bool dirty() { return (testhost::hostModes() & kModeDirtyBool) != 0; }
+
+// Garbage above the lowest `bits` bits of a register, differing with the
+// answer, so no test of a wider part can pass by chance.
+uintptr_t withGarbageAbove(uintptr_t answer, unsigned bits) {
+    if (!dirty() || bits >= sizeof(uintptr_t) * 8) return answer;
+    const uintptr_t low = ((uintptr_t)1 << bits) - 1;
+    const uintptr_t garbage = (uintptr_t)0xA5C3E1F05A3C1E00ull ^ (answer * (uintptr_t)0x0F0F0F0F0F0F0F01ull);
+    return (answer & low) | (garbage & ~low);
+}
+
+}  // namespace
+
 extern "C" uintptr_t mxIsSparse(const mxArray_tag *array) {
-    const uintptr_t answer = testhost::detail::arrayIsSparse(array) ? 1 : 0;
-    const unsigned kModeDirtyBool = 1u;  // testhost::kModeDirtyBool
-    if (!(testhost::hostModes() & kModeDirtyBool)) return answer;
-    // Every byte above the lowest non-zero, and differing between false and
-    // true, so no test of any wider part can pass by chance.
-    const uintptr_t garbage = (uintptr_t)0xA5C3E1F05A3C1E00ull ^ (answer ? (uintptr_t)0x0F0F0F0F0F0F0F00ull : 0);
-    return garbage | answer;
+    return withGarbageAbove(testhost::detail::arrayIsSparse(array) ? 1 : 0, 8);
+}
+
+extern "C" uintptr_t mxGetNumberOfDimensions_700(const mxArray_tag *array) {
+    return withGarbageAbove((uint32_t)testhost::detail::arrayDimensionCount(array), 32);
+}
+
+extern "C" uintptr_t mxGetClassID(const mxArray_tag *array) {
+    return withGarbageAbove((uint32_t)testhost::detail::arrayClass(array), 32);
 }

@@ -1,4 +1,10 @@
 ## boxlerp_run_cases (FILES)
+## boxlerp_run_cases (FILES, MODE)
+##
+## MODE "float-env" calls boxlerp from a caller that runs with flush-to-
+## zero, denormals-are-zero and rounding up (boxlerp_float_env), and
+## prints a "host PROBLEM" line when that state does not come back; the
+## results must not change. "plain" (the default) calls it as a user does.
 ##
 ## Runs every case of every case file in the cell array FILES through the
 ## boxlerp module on Octave's path, and prints what each call gave in the
@@ -12,7 +18,12 @@
 ## the call ends), so no "leak" line is ever printed; the memory loop test
 ## watches for growth instead.
 
-function status = boxlerp_run_cases (files)
+function status = boxlerp_run_cases (files, mode = "plain")
+  if (! any (strcmp (mode, {"plain", "float-env"})))
+    fprintf (stderr, "boxlerp_run_cases: host mode %s is not available through Octave\n", mode);
+    status = 2;
+    return;
+  endif
   suites = cell (1, numel (files));
   for i = 1:numel (files)
     try
@@ -25,13 +36,13 @@ function status = boxlerp_run_cases (files)
   endfor
   for i = 1:numel (suites)
     for tc = suites{i}
-      fputs (stdout, run_case (tc));
+      fputs (stdout, run_case (tc, mode));
     endfor
   endfor
   status = 0;
 endfunction
 
-function out = run_case (tc)
+function out = run_case (tc, mode)
   out = ["case " tc.name "\n"];
   if (! isempty (tc.inputs) && sparse_3d_double (tc.inputs{1}))
     ## The one input whose storage the module would look at but that no
@@ -40,11 +51,19 @@ function out = run_case (tc)
     return;
   endif
   args = cellfun (@make_input, tc.inputs, "uniformoutput", false);
-  [outputs, message] = call_module (tc.nlhs, args);
+  problem = "";
+  if (strcmp (mode, "float-env"))
+    [outputs, message, problem] = call_from_hostile_state (tc.nlhs, args);
+  else
+    [outputs, message] = call_module (tc.nlhs, args);
+  endif
   if (! isempty (message))
     out = [out "error " strip_prefix(message) "\n"];
   elseif (! isempty (outputs))
     out = [out format_array(outputs{1})];
+  endif
+  if (! isempty (problem))
+    out = [out "host " problem "\n"];
   endif
 endfunction
 
@@ -69,6 +88,12 @@ function [outputs, message] = call_module (nlhs, args)
       message = " ";
     endif
   end_try_catch
+endfunction
+
+function [outputs, message, problem] = call_from_hostile_state (nlhs, args)
+  boxlerp_float_env ("enter");
+  [outputs, message] = call_module (nlhs, args);
+  problem = boxlerp_float_env ("leave");
 endfunction
 
 function msg = strip_prefix (msg)
