@@ -34,6 +34,10 @@ add_test(NAME loader.maca64.refuses-arm64e
 # caller's FPCR handed back, mxIsSparse's garbage above its byte.
 set_tests_properties(cases.maca64.ceiling PROPERTIES
   ENVIRONMENT "CASE_MODES=plain dirty-bool unwind float-env dirty-bool+unwind+float-env")
+# The cases too large for the 32-bit runners (about 10 s under qemu).
+add_test(NAME cases.maca64.large
+  COMMAND bash ${tests}/cases/check_large_cases.sh ${runner})
+
 # Those modes catch a module that breaks them, shown on patched copies.
 add_test(NAME hostmodes.maca64.catch-broken-copies
   COMMAND bash ${tests}/cross/check_arm64_hostile_modes.sh ${runner} ${module})
