@@ -1,7 +1,8 @@
-# What only the Apple-silicon build has: the runner's qemu launcher, and the
+# What only the Apple-silicon build has: the runner's qemu launcher; the
 # checks of what arm64 macOS asks of a bundle (a code signature over its
 # pages, unwind information) and of what the architecture makes easy to get
-# wrong (fused multiply-adds).
+# wrong (fused multiply-adds, the platform register); the loader's refusals
+# and unwinder; the case suite in every host mode.
 configure_file(${here}/arm64/boxlerp-run.in ${CMAKE_BINARY_DIR}/boxlerp-run
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE
   @ONLY)
@@ -15,29 +16,30 @@ add_test(NAME module.maca64.signature-unwind-fma
 set(chained ${CMAKE_CURRENT_BINARY_DIR}/boxlerp-chained.mexmaca64)
 add_custom_command(OUTPUT ${chained}
   COMMAND ld64.lld-19 -arch arm64 -platform_version macos 11.0 11.0 -fixup_chains -bundle -o ${chained}
-          $<TARGET_OBJECTS:boxlerp_maca64> ${stubs}/libmx.tbd ${stubs}/libmex.tbd -needed_library ${stubs}/libmat.tbd ${stubs}/libSystem.tbd -undefined error -exported_symbol _mexFunction
+          $<TARGET_OBJECTS:boxlerp_maca64> ${stubs}/libmx.tbd ${stubs}/libmex.tbd
+          -needed_library ${stubs}/libmat.tbd ${stubs}/libSystem.tbd -undefined error -exported_symbol _mexFunction
   DEPENDS boxlerp_maca64 VERBATIM COMMAND_EXPAND_LISTS)
 add_custom_target(boxlerp_maca64_chained ALL DEPENDS ${chained})
 add_test(NAME loader.maca64.refuses-chained-fixups
   COMMAND bash ${tests}/cross/expect_load_refused.sh ${runner} ${chained} "chained fixups")
-
-# The runner's compact unwind reader on hand-made tables and stacks.
-add_test(NAME loader.maca64.compact-unwind
-  COMMAND qemu-aarch64 ${CMAKE_BINARY_DIR}/boxlerp-unwind-test-aarch64)
 # arm64e (CPU subtype 2) signs its pointers, which classic binds cannot
 # express.
 add_test(NAME loader.maca64.refuses-arm64e
   COMMAND bash ${tests}/cross/expect_load_refused.sh ${runner} ${module} "arm64e" 8 "\\x02")
 
+# The runner's compact unwind reader on hand-made tables and stacks.
+add_test(NAME loader.maca64.compact-unwind
+  COMMAND qemu-aarch64 ${CMAKE_BINARY_DIR}/boxlerp-unwind-test-aarch64)
+
 # The case suite in every host mode the arm64 runner has: the gate's
 # register checks in all of them, the compact-unwind error exit, the
-# caller's FPCR handed back, mxIsSparse's garbage above its byte.
+# caller's FPCR handed back, garbage above mxIsSparse's bool and above
+# int results.
 set_tests_properties(cases.maca64.ceiling PROPERTIES
   ENVIRONMENT "CASE_MODES=plain dirty-bool unwind float-env dirty-bool+unwind+float-env")
 # The cases too large for the 32-bit runners (about 10 s under qemu).
 add_test(NAME cases.maca64.large
   COMMAND bash ${tests}/cases/check_large_cases.sh ${runner})
-
 # Those modes catch a module that breaks them, shown on patched copies.
 add_test(NAME hostmodes.maca64.catch-broken-copies
   COMMAND bash ${tests}/cross/check_arm64_hostile_modes.sh ${runner} ${module})
