@@ -1,5 +1,6 @@
 // How an error leaves an arm64 bundle in unwind mode, as on an Apple-silicon
-// Mac: from the registers where the bundle called mexErrMsgTxt, step up
+// Mac: from the registers where the bundle called the host operation that
+// ends the call (mexErrMsgTxt, or an allocation the host refuses), step up
 // through the bundle's frames by its compact unwind entries until the
 // return address of the gate's call, check that SP is the gate's, and
 // resume there with the callee-saved registers as the frames restored them.
@@ -15,7 +16,7 @@
 #include "testhost/gate_aarch64.h"
 
 extern "C" {
-Arm64Registers boxlerp_arm64_error_site;
+Arm64Registers boxlerp_arm64_call_site;
 [[noreturn]] void boxlerp_arm64_resume(const Arm64Registers *regs);
 }
 
@@ -38,7 +39,7 @@ namespace testhost {
 namespace detail {
 
 void unwindError() {
-    Arm64Registers regs = boxlerp_arm64_error_site;
+    Arm64Registers regs = boxlerp_arm64_call_site;
     // The innermost frame made a call, so its own return address is no
     // longer in x30.
     regs.lr = 0;

@@ -47,11 +47,14 @@ const char *const kInstallName_libc = kLibSystem;
 // library's) function of exactly the listed type.
 const HostSymbol kHostSymbols[] = {
 #if defined(__aarch64__)
-    // Found before the test host's own, which they call: the error entry
-    // that keeps the call site's registers for an unwind, and mxIsSparse's
-    // bool as Apple's convention returns it.
-    {kLibMex, "_mexErrMsgTxt", address(&boxlerp_arm64_error_entry)},
+    // Found before the test host's own, which they call: mxIsSparse's bool
+    // as Apple's convention returns it, and for every operation an entry
+    // that keeps the call site's registers for an unwind.
     {kLibMx, "_mxIsSparse", address(&boxlerp_arm64_apple_mxIsSparse)},
+#define BOXLERP_HOST_OPERATION(lib, ret, name, params) \
+    {kInstallName_##lib, "_" #name, address(&boxlerp_arm64_entry_##name)},
+#include "hostapi/host_operations.h"
+#undef BOXLERP_HOST_OPERATION
 #endif
 #define BOXLERP_HOST_OPERATION(lib, ret, name, params) \
     {kInstallName_##lib, "_" #name, address(static_cast<ret(*) params>(&name))},
