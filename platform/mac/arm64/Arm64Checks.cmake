@@ -43,3 +43,8 @@ add_test(NAME cases.maca64.large
 # Those modes catch a module that breaks them, shown on patched copies.
 add_test(NAME hostmodes.maca64.catch-broken-copies
   COMMAND bash ${tests}/cross/check_arm64_hostile_modes.sh ${runner} ${module})
+# Errors the host raises inside an allocation. Not yet in float-env: the
+# core asks for its tables under the module's FP state, so a refusal there
+# leaves that state to the host.
+add_test(NAME hostmodes.maca64.host-refusals
+  COMMAND bash ${tests}/cross/check_host_refusals.sh ${runner} plain unwind dirty-bool+unwind)
