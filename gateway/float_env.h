@@ -55,7 +55,12 @@ static inline void floatEnvWrite(FloatEnv env) {
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
     __asm__ __volatile__("ldmxcsr %0" : : "m"(env.control) : "memory");
 #if defined(__i386__)
-    __asm__ __volatile__("fldcw %0" : : "m"(env.x87) : "memory");
+    // The x87 exception flags stay in the status word when the control word
+    // changes: one raised under the module's masks (ceil and floor raise
+    // "inexact") would fault at the caller's next x87 instruction if the
+    // caller unmasks it. MXCSR needs no such care: its flags are written
+    // back with the caller's own, and SSE traps only in an operation.
+    __asm__ __volatile__("fnclex\n\tfldcw %0" : : "m"(env.x87) : "memory");
 #endif
 #elif defined(__GNUC__) && defined(__aarch64__)
     const uint64_t fpcr = env.control;

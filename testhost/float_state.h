@@ -14,6 +14,9 @@ namespace detail {
 struct FloatState {
     uint32_t control = 0;  // MXCSR on x86, FPCR on arm64
     uint16_t x87 = 0;      // x87 control word, 32-bit x86 only
+    // x87 exception flags that the control word unmasks: each faults at the
+    // next x87 instruction the host runs (32-bit x86 only).
+    uint16_t x87Pending = 0;
 };
 
 FloatState readFloatState();
@@ -24,8 +27,9 @@ void writeFloatState(const FloatState &state);
 // an x87 unit rounding up to 24-bit significands.
 FloatState hostileFloatState();
 
-// The bits a host compares: the control bits, not the sticky exception
-// flags, which the host's own operations may raise during a call.
+// The bits a host compares: the control bits and any pending x87 exception,
+// not the sticky exception flags, which the host's own operations may raise
+// during a call.
 bool sameControl(const FloatState &a, const FloatState &b);
 std::string describe(const FloatState &state);
 

@@ -120,6 +120,7 @@ CallOutcome call(MexFunction fn, int nlhs, mxArray *plhs[], int nrhs, const mxAr
     }
     outcome.problems = g_problems;
     outcome.leakedBlocks = detail::liveBlockCount();
+    outcome.blocksHeldWhenRefused = detail::blocksHeldWhenRefused();
     detail::releaseLiveBlocks();
     outcome.blocksAllocated = detail::blockRequests();
     outcome.arraysCreated = detail::arraysCreatedInCall();

@@ -14,10 +14,15 @@ namespace detail {
 
 // True when one request of this many bytes is within the allocation cap.
 bool withinLimit(size_t bytes);
+// Refuses a block or an array as a host out of memory does: notes how many
+// blocks the call held at that moment, then ends the call.
+[[noreturn]] void refuseRequest();
 
 // Bookkeeping that call() starts and settles around each entry-point call.
 void resetBlockStats();
 int liveBlockCount();
+// Blocks held when the host last refused a request of this call; -1: none.
+int blocksHeldWhenRefused();
 void releaseLiveBlocks();
 int blockRequests();
 std::vector<size_t> takeMallocLog();

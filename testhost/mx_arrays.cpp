@@ -218,7 +218,7 @@ extern "C" mxArray *mxCreateNumericArray_700(int ndim, const int *dims, mxClassI
     if (testhost::elementSize(classID) == 0) testhost::detail::raiseError("Unknown class.");
     mxArray *a = newArray(classID, std::vector<int>(dims, dims + (ndim > 0 ? ndim : 0)),
                           complexity != mxREAL, true);
-    if (!a) testhost::detail::raiseError("Out of memory.");
+    if (!a) testhost::detail::refuseRequest();
     ++g_created;
     if (g_inCall) g_callArrays.push_back(a);
     return a;

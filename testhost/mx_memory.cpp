@@ -13,6 +13,7 @@ std::unordered_map<void *, size_t> g_live;
 std::vector<size_t> g_mallocLog;
 int g_requests = 0;
 size_t g_limit = 0;
+int g_heldWhenRefused = -1;
 
 void *track(void *block, size_t bytes) {
     g_live[block] = bytes;
@@ -31,11 +32,17 @@ bool withinLimit(size_t bytes) {
     if (bytes > ((size_t)-1) / 2) return false;
     return g_limit == 0 || bytes <= g_limit;
 }
+[[noreturn]] void refuseRequest() {
+    g_heldWhenRefused = (int)g_live.size();
+    raiseError("Out of memory.");
+}
 void resetBlockStats() {
     g_requests = 0;
+    g_heldWhenRefused = -1;
     g_mallocLog.clear();
 }
 int liveBlockCount() { return (int)g_live.size(); }
+int blocksHeldWhenRefused() { return g_heldWhenRefused; }
 void releaseLiveBlocks() {
     for (auto &entry : g_live) free(entry.first);
     g_live.clear();
@@ -46,23 +53,24 @@ std::vector<size_t> takeMallocLog() { return std::move(g_mallocLog); }
 }  // namespace testhost
 
 using testhost::detail::raiseError;
+using testhost::detail::refuseRequest;
 using testhost::detail::withinLimit;
 
 extern "C" void *mxMalloc(size_t bytes) {
     g_mallocLog.push_back(bytes);
-    if (!withinLimit(bytes)) raiseError("Out of memory.");
+    if (!withinLimit(bytes)) refuseRequest();
     // A zero-byte request still yields a distinct block that must be freed.
     void *block = malloc(bytes ? bytes : 1);
-    if (!block) raiseError("Out of memory.");
+    if (!block) refuseRequest();
     return track(block, bytes);
 }
 
 extern "C" void *mxCalloc(size_t count, size_t elementSize) {
-    if (elementSize != 0 && count > ((size_t)-1) / elementSize) raiseError("Out of memory.");
+    if (elementSize != 0 && count > ((size_t)-1) / elementSize) refuseRequest();
     const size_t bytes = count * elementSize;
-    if (!withinLimit(bytes)) raiseError("Out of memory.");
+    if (!withinLimit(bytes)) refuseRequest();
     void *block = calloc(bytes ? bytes : 1, 1);
-    if (!block) raiseError("Out of memory.");
+    if (!block) refuseRequest();
     return track(block, bytes);
 }
 

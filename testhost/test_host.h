@@ -67,6 +67,7 @@ struct CallOutcome {
     bool failed = false;            // the call ended through mexErrMsgTxt
     std::string message;            // the text given to mexErrMsgTxt
     int leakedBlocks = 0;           // mxMalloc/mxCalloc blocks never freed
+    int blocksHeldWhenRefused = -1;  // blocks held when the host refused one; -1: none refused
     int blocksAllocated = 0;        // mxMalloc/mxCalloc requests
     int arraysCreated = 0;          // mxCreateNumericArray_700 calls
     std::vector<size_t> mallocBytes;  // byte count of each mxMalloc request

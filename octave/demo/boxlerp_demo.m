@@ -5,8 +5,11 @@
 ## and show at once whether a shrink averages or aliases, and a synthetic
 ## colour landscape. It shrinks and enlarges them, writes before and after
 ## pictures as PNG files into OUTDIR and prints the sizes and the time of
-## each call. Where Octave's image package is installed, imresize is timed
-## on the same calls as well.
+## each call. Where Octave's image package is installed, imresize does the
+## same operation on the same calls and is timed too: area averaging
+## ("box" with antialiasing) where boxlerp shrinks, "bilinear" where it
+## enlarges, always given boxlerp's result size, so that both map the
+## input by the same ratio.
 
 function boxlerp_demo (outdir)
   if (! isfolder (outdir))
@@ -31,7 +34,7 @@ function boxlerp_demo (outdir)
     "resize landscape to 720p",  scene,  {720, 1280}
   };
   if (have_image)
-    printf ("%-26s %-14s %-14s %12s %28s\n", "call", "A", "B", "boxlerp", "imresize bilinear (ratio)");
+    printf ("%-26s %-14s %-14s %12s %26s %10s\n", "call", "A", "B", "boxlerp", "imresize (ratio)", "max diff");
   else
     printf ("%-26s %-14s %-14s %12s\n", "call", "A", "B", "boxlerp");
     printf ("(imresize not timed: Octave's image package is not installed; apt-get install octave-image)\n");
@@ -42,8 +45,9 @@ function boxlerp_demo (outdir)
     [results{k}, t] = timed (@() boxlerp (A, args{:}));
     line = sprintf ("%-26s %-14s %-14s %9.1f ms", name, dims (A), dims (results{k}), 1000 * t);
     if (have_image)
-      [~, t_im] = timed (@() imresize (A, imresize_scale (A, args), "bilinear"));
-      line = [line sprintf("   %15.1f ms (%5.1fx)", 1000 * t_im, t_im / t)];
+      [like, t_im] = timed (@() imresize_like (A, results{k}));
+      gap = max (abs (like(:) - results{k}(:)));
+      line = [line sprintf("   %13.1f ms (%5.1fx) %10.2g", 1000 * t_im, t_im / t, gap)];
     endif
     disp (line);
   endfor
@@ -66,7 +70,9 @@ function boxlerp_demo (outdir)
   imwrite (sheet, fullfile (outdir, "before-after.png"));
   printf ("\ntimes: best of 5 runs of each call");
   if (have_image)
-    printf ("; ratio: imresize's time over boxlerp's (imresize from Octave's image package)");
+    printf ("; ratio: imresize's time over boxlerp's (imresize from Octave's image package:\n");
+    printf ("area averaging, \"box\" with antialiasing, to shrink; \"bilinear\" to enlarge);\n");
+    printf ("max diff: the largest difference between the two results, on data from 0 to 1");
   endif
   printf ("\n\n%d pictures written to %s:\n", rows (files) + 1, outdir);
   printf ("  %s\n", files{:, 1}, "before-after.png");
@@ -82,12 +88,17 @@ function [result, seconds] = timed (f)
   endfor
 endfunction
 
-## imresize takes a factor or [rows cols]; boxlerp takes the same numbers.
-function s = imresize_scale (A, args)
-  if (numel (args) == 1)
-    s = args{1};
+## imresize's like of boxlerp's call that gave B: given the result size,
+## imresize maps by the ratio of the sizes as boxlerp does (given a scale,
+## it would map by the scale itself). Its "box" method with antialiasing is
+## the area average boxlerp shrinks with where the ratio is a whole number;
+## at other ratios (image package 2.14) it counts each input sample whole or
+## not at all, and its weights no longer add up to 1.
+function B = imresize_like (A, B)
+  if (rows (B) < rows (A))
+    B = imresize (A, [rows(B) columns(B)], "box", "Antialiasing", true);
   else
-    s = [args{:}];
+    B = imresize (A, [rows(B) columns(B)], "bilinear");
   endif
 endfunction
 
@@ -130,7 +141,7 @@ function sheet = before_after (scene)
   repeat = @(a, k) a(ceil ((1:k*rows (a)) / k), ceil ((1:k*columns (a)) / k), :);
   grey = @(a) repmat (a, [1 1 3]);
   top = {grey(zone), grey(repeat (boxlerp (zone, 0.25), 4)), grey(repeat (zone(2:4:end, 2:4:end), 4))};
-  detail = scene(541:604, 601:696, :);      # 64 x 96: sky, both ranges of hills
+  detail = scene(541:604, 601:696, :);      # 64 x 96: the far hills (blue-grey) over the near ones
   bottom = {repeat(detail, 4), boxlerp(detail, 4)};
   width = max (sum (cellfun (@columns, top)), sum (cellfun (@columns, bottom))) + 4 * gap;
   sheet = 0.85 * ones (rows (top{1}) + rows (bottom{1}) + 3 * gap, width, 3);

@@ -2,7 +2,7 @@
 # make_package.sh ROOT DESCRIPTION OUT.tar.gz
 #
 # Assembles the Octave package from the source tree at ROOT: DESCRIPTION
-# (already filled in), INDEX, COPYING, src/Makefile, the module's sources in
+# (already filled in), INDEX, COPYING (the tree's LICENSE), src/Makefile, the module's sources in
 # their tree layout and the help file. The archive is byte for byte the same
 # for the same sources (sorted names, fixed times and owners).
 set -euo pipefail
@@ -14,7 +14,8 @@ trap 'rm -rf "$stage"' EXIT
 pkg=$stage/boxlerp
 mkdir -p "$pkg/src/help"
 cp "$description" "$pkg/DESCRIPTION"
-cp "$root/octave/package/INDEX" "$root/octave/package/COPYING" "$pkg/"
+cp "$root/octave/package/INDEX" "$pkg/"
+cp "$root/LICENSE" "$pkg/COPYING"
 cp "$root/octave/package/Makefile" "$pkg/src/Makefile"
 cp "$root/octave/boxlerp.m" "$pkg/src/help/boxlerp.m"
 for dir in core gateway hostapi octave/adapter; do

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # demo_test.sh OCTAVE MODULE_DIR DEMO_DIR
-# Runs the demo of the main job into a temporary folder and checks that it
+# Runs the demo into a temporary folder and checks that it
 # printed its figures and wrote every picture, each with the size it should
 # have (imresize is timed only where the image package is installed).
 set -euo pipefail

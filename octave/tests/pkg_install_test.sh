@@ -46,7 +46,7 @@ octave_eval "$setup
   [dir, name, ext] = fileparts (module);
   assert (ext, '.mex');
   text = evalc ('help boxlerp');
-  assert (! isempty (strfind (text, 'B = boxlerp (A, rows, cols)')), 'help text not shown');
+  assert (! isempty (strfind (text, 'B = boxlerp(A, rows, cols)')), 'help text not shown');
   fid = fopen ('$work/module_dir', 'w'); fputs (fid, dir); fclose (fid);
   printf ('installed: %s\n', module);" || { echo "pkg load / call / help failed"; exit 1; }
 

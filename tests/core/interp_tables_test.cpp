@@ -6,6 +6,7 @@
 #include "core/boxlerp_core.h"
 #include "testhost/host_state.h"
 #include "tests/bits.h"
+#include "tests/case_names.h"
 
 namespace {
 
@@ -44,6 +45,8 @@ const UpCase kUpCases[] = {
       {20, 1, 1, 1, 0}, {25, 1, 1, 1, 0}}},
 };
 
+void PrintTo(const UpCase &c, std::ostream *os) { *os << c.inLen << " to " << c.outLen; }
+
 class UpTable : public ::testing::TestWithParam<UpCase> {};
 
 TEST_P(UpTable, MatchesGoldenRecords) {
@@ -63,7 +66,10 @@ TEST_P(UpTable, MatchesGoldenRecords) {
     mxFree(t);
 }
 
-INSTANTIATE_TEST_SUITE_P(Golden, UpTable, ::testing::ValuesIn(kUpCases));
+INSTANTIATE_TEST_SUITE_P(Golden, UpTable, ::testing::ValuesIn(kUpCases),
+                         [](const ::testing::TestParamInfo<UpCase> &i) {
+                             return lengthsName(i.param.inLen, i.param.outLen);
+                         });
 
 TEST(UpTable, ClampedEndsOf2To26) {
     int32_t count = 0;
@@ -109,6 +115,8 @@ const DnCase kDnCases[] = {
     {1000, 999, 2999, 1998, {{0, 0, 0.999}, {0, 1, 0.0010000000000000883}}, {}},
 };
 
+void PrintTo(const DnCase &c, std::ostream *os) { *os << c.inLen << " to " << c.outLen; }
+
 class DnTable : public ::testing::TestWithParam<DnCase> {};
 
 void expectRecord(const InterpInfo &r, const DnRecord &want) {
@@ -138,7 +146,10 @@ TEST_P(DnTable, MatchesGoldenRecords) {
     mxFree(t);
 }
 
-INSTANTIATE_TEST_SUITE_P(Golden, DnTable, ::testing::ValuesIn(kDnCases));
+INSTANTIATE_TEST_SUITE_P(Golden, DnTable, ::testing::ValuesIn(kDnCases),
+                         [](const ::testing::TestParamInfo<DnCase> &i) {
+                             return lengthsName(i.param.inLen, i.param.outLen);
+                         });
 
 TEST(DnTable, WholeRecordsOf93To1AllCarryTheRatio) {
     int32_t count = 0;

@@ -8,6 +8,7 @@
 #include "core/boxlerp_core.h"
 #include "testhost/host_state.h"
 #include "tests/bits.h"
+#include "tests/case_names.h"
 
 namespace {
 
@@ -46,6 +47,8 @@ const PassCase kPassCases[] = {
     {"no_output", {1, 2, 3}, 3, 0, 1, 1, {9}, {9}},
 };
 
+void PrintTo(const PassCase &c, std::ostream *os) { *os << c.name; }
+
 class Pass : public ::testing::TestWithParam<PassCase> {};
 
 TEST_P(Pass, GivesExactValues) {
@@ -62,7 +65,7 @@ TEST_P(Pass, GivesExactValues) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Golden, Pass, ::testing::ValuesIn(kPassCases),
-                         [](const ::testing::TestParamInfo<PassCase> &i) { return std::string(i.param.name); });
+                         caseName<PassCase>);
 
 TEST(Pass, LeavesOutSliversBelowTheThreshold) {
     std::vector<double> src(1001, 1.0), dst(1000, 0.0);

@@ -10,6 +10,7 @@
 #include "testhost/host_state.h"
 #include "testhost/test_host.h"
 #include "tests/bits.h"
+#include "tests/case_names.h"
 
 extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]);
 
@@ -105,6 +106,8 @@ const ErrorCase kErrorCases[] = {
     {"buffer_over_limit", 1, 3, {1, 46341}, testhost::kDouble, {46341, 1}, MSG_TOO_MANY_ELEMENTS},
 };
 
+void PrintTo(const ErrorCase &c, std::ostream *os) { *os << c.name; }
+
 class Rejected : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(Rejected, WithItsMessageAndNothingAllocated) {
@@ -121,7 +124,7 @@ TEST_P(Rejected, WithItsMessageAndNothingAllocated) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, Rejected, ::testing::ValuesIn(kErrorCases),
-                         [](const ::testing::TestParamInfo<ErrorCase> &i) { return std::string(i.param.name); });
+                         caseName<ErrorCase>);
 
 TEST(Rejected, SparseA) {
     Array a = filled({3, 3}, 1.0);
@@ -169,6 +172,8 @@ const SizeCase kSizeCases[] = {
     {"one_to_thousand", {1, 1}, {1000, 1000}, {1000, 1000}},
 };
 
+void PrintTo(const SizeCase &c, std::ostream *os) { *os << c.name; }
+
 class Sized : public ::testing::TestWithParam<SizeCase> {};
 
 // A constant plane stays constant through both passes up to the rounding of
@@ -197,7 +202,7 @@ TEST_P(Sized, GivesTheRuleSizeAndKeepsAConstant) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, Sized, ::testing::ValuesIn(kSizeCases),
-                         [](const ::testing::TestParamInfo<SizeCase> &i) { return std::string(i.param.name); });
+                         caseName<SizeCase>);
 
 // The result is empty, so no table is built: a table for 2^31 - 1 input
 // rows would be more than any host can give.
@@ -248,23 +253,24 @@ TEST(Entry, PlanesAreResizedOnTheirOwn) {
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(sameDouble(b[i], want[i]));
 }
 
-// When the host refuses a block it ends the call itself: the module never
-// regains control, so the host takes back what the call still held (the
-// intermediate strip and the first table, when the second table is refused)
-// and yields no output. The cap makes the host refuse B, then the strip,
-// then the column table.
+// When the host refuses a block or an array it ends the call itself: the
+// module never regains control, so the host takes back exactly what the call
+// held at that moment and yields no output. Which blocks those are is the
+// schedule's business; the contract is that nothing else is held and nothing
+// is left once the call is over. The 1 MiB cap catches one request per case.
 struct RefusedCase {
     const char *name;
     std::vector<int> dims;
     std::vector<double> args;
-    int arraysCreated, blocksAllocated, blocksLeftToHost;
 };
 
 const RefusedCase kRefusedCases[] = {
-    {"result", {1, 1}, {512, 512}, 0, 0, 0},        // B: 2 MiB
-    {"buffer", {1, 16}, {10000, 1}, 1, 0, 0},       // strip of 16 columns: 1.28 MB, B: 80 kB
-    {"second_table", {1, 1}, {1, 40000}, 1, 2, 2},  // 40000 records: 1.28 MB
+    {"result", {1, 1}, {512, 512}},        // B: 2 MiB
+    {"buffer", {1, 16}, {10000, 1}},       // the intermediate of 16 columns: 1.28 MB; B: 80 kB
+    {"second_table", {1, 1}, {1, 40000}},  // 40000 records: 1.28 MB
 };
+
+void PrintTo(const RefusedCase &c, std::ostream *os) { *os << c.name; }
 
 class RefusedByHost : public ::testing::TestWithParam<RefusedCase> {};
 
@@ -277,14 +283,15 @@ TEST_P(RefusedByHost, EndsTheCallWithNothingLeftBehind) {
     EXPECT_TRUE(r.outcome.failed);
     EXPECT_EQ(r.outcome.message, "Out of memory.");
     EXPECT_EQ(r.b, nullptr);
-    EXPECT_EQ(r.outcome.arraysCreated, c.arraysCreated);
-    // Requests that succeeded; the refused one is not counted.
-    EXPECT_EQ(r.outcome.blocksAllocated, c.blocksAllocated);
-    EXPECT_EQ(r.outcome.leakedBlocks, c.blocksLeftToHost);
+    ASSERT_GE(r.outcome.blocksHeldWhenRefused, 0) << "the host refused nothing";
+    // What the host took back is what the call held when it was refused,
+    // and only blocks the call was given.
+    EXPECT_EQ(r.outcome.leakedBlocks, r.outcome.blocksHeldWhenRefused);
+    EXPECT_LE(r.outcome.leakedBlocks, r.outcome.blocksAllocated);
     EXPECT_EQ(testhost::detail::liveBlockCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, RefusedByHost, ::testing::ValuesIn(kRefusedCases),
-                         [](const ::testing::TestParamInfo<RefusedCase> &i) { return std::string(i.param.name); });
+                         caseName<RefusedCase>);
 
 }  // namespace

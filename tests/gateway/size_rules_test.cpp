@@ -54,7 +54,9 @@ TEST(SizeRules, WholeSizeTruncatesAndBounds) {
     for (const auto &c : cases) {
         int32_t size = -7;
         EXPECT_EQ(wholeSize(c.value, &size), c.status) << describe(c.value);
-        if (c.status == kSizeOk) EXPECT_EQ(size, c.size);
+        if (c.status == kSizeOk) {
+            EXPECT_EQ(size, c.size);
+        }
     }
 }
 
