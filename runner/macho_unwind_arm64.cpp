@@ -5,6 +5,10 @@
 
 namespace {
 
+bool within(const Arm64Stack &stack, uint64_t address, uint64_t bytes) {
+    return address % 8 == 0 && address >= stack.low && address <= stack.high && stack.high - address >= bytes;
+}
+
 uint64_t load(uint64_t address) {
     uint64_t v;
     memcpy(&v, (const void *)(uintptr_t)address, sizeof v);
@@ -31,7 +35,7 @@ constexpr Pair kPairs[] = {
 
 }  // namespace
 
-bool stepArm64(uint32_t encoding, Arm64Registers *regs, std::string *error) {
+bool stepArm64(uint32_t encoding, const Arm64Stack &stack, Arm64Registers *regs, std::string *error) {
     const uint32_t mode = encoding & kArm64ModeMask;
     // A DWARF encoding's low bits are an offset into __eh_frame.
     if (mode == kArm64ModeDwarf)
@@ -42,7 +46,10 @@ bool stepArm64(uint32_t encoding, Arm64Registers *regs, std::string *error) {
         if (encoding & kArm64FramelessStackMask)
             return *error = "frame-based unwind encoding " + hex(encoding) + " gives a stack size", false;
         const uint64_t fp = regs->x[10];
-        if (fp % 8 || fp < regs->sp) return *error = "frame pointer " + hex(fp) + " is not on the stack above SP", false;
+        int pairs = 0;
+        for (const Pair &p : kPairs) pairs += (encoding & p.bit) ? 1 : 0;
+        if (fp < regs->sp || !within(stack, fp, 16) || !within(stack, fp - 16 * (uint64_t)pairs, 16 * (uint64_t)pairs))
+            return *error = "frame pointer " + hex(fp) + " and the registers saved below it are not on the bundle's stack", false;
         uint64_t at = fp - 8;
         for (const Pair &p : kPairs) {
             if (!(encoding & p.bit)) continue;
@@ -60,8 +67,10 @@ bool stepArm64(uint32_t encoding, Arm64Registers *regs, std::string *error) {
         if (encoding & kArm64SavedPairsMask)
             return *error = "frameless unwind encoding " + hex(encoding) + " saves registers", false;
         if (regs->lr == 0) return *error = "frameless function above the innermost frame", false;
+        const uint64_t size = 16 * (uint64_t)((encoding & kArm64FramelessStackMask) >> 12);
+        if (!within(stack, regs->sp, size)) return *error = "frameless frame of " + hex(size) + " bytes runs off the bundle's stack", false;
         regs->pc = regs->lr;
-        regs->sp += 16 * (uint64_t)((encoding & kArm64FramelessStackMask) >> 12);
+        regs->sp += size;
     } else {
         return *error = "unwind encoding " + hex(encoding) + " is of unknown mode", false;
     }

@@ -30,9 +30,15 @@ constexpr uint32_t kArm64ModeFrame = 0x04000000;
 constexpr uint32_t kArm64FramelessStackMask = 0x00fff000;
 constexpr uint32_t kArm64SavedPairsMask = 0x00000f1f;  // x19/x20 ... x27/x28, d8/d9 ... d14/d15
 
-// Steps regs from a frame of a function with this encoding to its caller's.
-// Reads the stack through the addresses it holds. The caller's x30 is
-// unknown afterwards and set to 0, so a second frameless frame is refused.
-bool stepArm64(uint32_t encoding, Arm64Registers *regs, std::string *error);
+// The stack the bundle's frames lie in: from SP where it called the host up
+// to SP where the gate called it. Nothing outside is read.
+struct Arm64Stack {
+    uint64_t low, high;
+};
+
+// Steps regs from a frame of a function with this encoding to its caller's,
+// reading the saved registers from the stack. The caller's x30 is unknown
+// afterwards and set to 0, so a second frameless frame is refused.
+bool stepArm64(uint32_t encoding, const Arm64Stack &stack, Arm64Registers *regs, std::string *error);
 
 #endif

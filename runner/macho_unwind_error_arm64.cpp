@@ -45,6 +45,7 @@ void unwindError() {
     regs.lr = 0;
     const GateFrame *gate = boxlerp_gate_current;
     if (!gate || !g_bundle) unwindFailed("no call through the gate is in progress", regs);
+    const Arm64Stack stack{regs.sp, gate->sp};
     for (int frames = 0; frames < kMaxFrames; ++frames) {
         if (regs.pc == gate->resume) {
             if (regs.sp != gate->sp)
@@ -61,7 +62,7 @@ void unwindError() {
         CompactUnwindEntry entry;
         std::string error;
         if (!findCompactUnwind(g_bundle->unwindInfo, g_bundle->unwindInfoSize, (uint32_t)offset, &entry, &error) ||
-            !stepArm64(entry.encoding, &regs, &error))
+            !stepArm64(entry.encoding, stack, &regs, &error))
             unwindFailed(error, regs);
     }
     unwindFailed("more than " + std::to_string(kMaxFrames) + " frames", regs);

@@ -100,6 +100,11 @@ void testLookup() {
     check(!findCompactUnwind(t.bytes.data(), 20, 0x100, &e, &error), "a table cut short is refused");
 }
 
+template <size_t N>
+Arm64Stack whole(uint64_t (&words)[N]) {
+    return {(uint64_t)(uintptr_t)words, (uint64_t)(uintptr_t)(words + N)};
+}
+
 Arm64Registers startRegisters(uint64_t *stack) {
     Arm64Registers r;
     for (int i = 0; i < 11; ++i) r.x[i] = 0x1900 + i;
@@ -117,7 +122,7 @@ void testFrameStep() {
     Arm64Registers r = startRegisters(stack);
     r.x[10] = (uint64_t)(uintptr_t)&stack[4];
     std::string error;
-    check(stepArm64(kArm64ModeFrame | 0x001 | 0x100, &r, &error), "frame step: " + error);
+    check(stepArm64(kArm64ModeFrame | 0x001 | 0x100, whole(stack), &r, &error), "frame step: " + error);
     check(r.x[0] == 0x1919 && r.x[1] == 0x2020, "frame step restores x19 and x20");
     check(r.d[0] == 0xd8d8 && r.d[1] == 0xd9d9, "frame step restores d8 and d9");
     check(r.x[2] == 0x1902 && r.d[2] == 0xd802, "frame step leaves unsaved registers alone");
@@ -125,7 +130,14 @@ void testFrameStep() {
     check(r.sp == (uint64_t)(uintptr_t)&stack[6], "frame step leaves SP above the record");
     Arm64Registers below = startRegisters(stack);
     below.x[10] = below.sp - 16;
-    check(!stepArm64(kArm64ModeFrame, &below, &error), "a frame pointer below SP is refused");
+    check(!stepArm64(kArm64ModeFrame, whole(stack), &below, &error), "a frame pointer below SP is refused");
+    Arm64Registers above = startRegisters(stack);
+    above.x[10] = (uint64_t)(uintptr_t)&stack[7];
+    check(!stepArm64(kArm64ModeFrame, whole(stack), &above, &error), "a frame record past the stack's end is refused");
+    Arm64Registers pairsBelow = startRegisters(stack);
+    pairsBelow.x[10] = (uint64_t)(uintptr_t)&stack[2];
+    check(!stepArm64(kArm64ModeFrame | 0x003, whole(stack), &pairsBelow, &error),
+          "saved pairs below the stack's start are refused");
 }
 
 void testFramelessStep() {
@@ -133,11 +145,15 @@ void testFramelessStep() {
     Arm64Registers r = startRegisters(stack);
     r.lr = 0x1eaf;
     std::string error;
-    check(stepArm64(kFrameless32, &r, &error), "frameless step: " + error);
+    check(stepArm64(kFrameless32, whole(stack), &r, &error), "frameless step: " + error);
     check(r.pc == 0x1eaf && r.sp == (uint64_t)(uintptr_t)&stack[4] && r.x[10] == 0x190a,
           "frameless step returns through x30 and pops its stack");
-    check(!stepArm64(kFrameless32, &r, &error) && error.find("innermost") != std::string::npos,
+    check(!stepArm64(kFrameless32, whole(stack), &r, &error) && error.find("innermost") != std::string::npos,
           "a second frameless frame is refused");
+    Arm64Registers big = startRegisters(stack);
+    big.lr = 0x1eaf;
+    check(!stepArm64(kArm64ModeFrameless | (5 << 12), whole(stack), &big, &error),
+          "a frameless frame larger than the stack is refused");
     struct Refused {
         uint32_t encoding;
         const char *message;
@@ -155,7 +171,7 @@ void testFramelessStep() {
         s.x[10] = (uint64_t)(uintptr_t)&stack[2];
         char what[64];
         snprintf(what, sizeof what, "encoding 0x%08x is refused", f.encoding);
-        check(!stepArm64(f.encoding, &s, &error) && error.find(f.message) != std::string::npos, what);
+        check(!stepArm64(f.encoding, whole(stack), &s, &error) && error.find(f.message) != std::string::npos, what);
     }
 }
 
