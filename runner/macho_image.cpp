@@ -236,18 +236,18 @@ private:
                 type == macho::kSectionInterposing || type == macho::kSectionLazyDylibPointers)
                 return fail("section " + name + " is of a kind not supported (type " + hex(type) + ")");
             if (flags & macho::kSectionSelfModifyingCode) return fail("section " + name + " is self-modifying code");
-            if (s.name == "__TEXT" && name == "__unwind_info") {
-                unwindInfoAddr_ = wide ? read64(file_, sect + 32) : read32(file_, sect + 32);
-                unwindInfoSize_ = wide ? read64(file_, sect + 40) : read32(file_, sect + 36);
-                if (unwindInfoAddr_ < s.vmaddr || unwindInfoAddr_ - s.vmaddr > s.vmsize ||
-                    s.vmsize - (unwindInfoAddr_ - s.vmaddr) < unwindInfoSize_)
-                    return fail("section __unwind_info lies outside its segment");
-            }
             // i386 stubs jump through the absolute address of their lazy
             // pointer, which would need a text relocation once the bundle
             // slides (and lld 13's darwinold writes none).
             if (type == macho::kSectionSymbolStubs && !wide)
                 return fail("section " + name + " holds i386 call stubs, which jump through absolute addresses");
+            if (s.name == "__TEXT" && (name == "__unwind_info" || name == "__eh_frame")) {
+                const uint64_t addr = wide ? read64(file_, sect + 32) : read32(file_, sect + 32);
+                const uint64_t bytes = wide ? read64(file_, sect + 40) : read32(file_, sect + 36);
+                if (addr < s.vmaddr || addr - s.vmaddr > s.filesize || s.filesize - (addr - s.vmaddr) < bytes)
+                    return fail("section " + name + " lies outside the file's part of its segment");
+                (name == "__eh_frame" ? ehFrame_ : unwindInfo_) = {addr, bytes};
+            }
         }
         segments_.push_back(s);
         return true;
@@ -276,11 +276,12 @@ private:
         for (const Segment &s : segments_)
             if (s.fileoff == 0 && s.filesize) header_ = base_ + (s.vmaddr - low_), headerVmaddr_ = s.vmaddr;
         if (!header_) return fail("no segment maps the Mach header");
-        bundle_->header = header_;
-        if (unwindInfoSize_) {
-            bundle_->unwindInfo = base_ + (unwindInfoAddr_ - low_);
-            bundle_->unwindInfoSize = (size_t)unwindInfoSize_;
-        }
+        MachoUnwindImage &u = bundle_->unwind;
+        u.begin = (uintptr_t)base_;
+        u.end = (uintptr_t)base_ + size_;
+        u.header = header_;
+        if (unwindInfo_.second) u.unwindInfo = base_ + (unwindInfo_.first - low_), u.unwindInfoSize = (size_t)unwindInfo_.second;
+        if (ehFrame_.second) u.ehFrame = base_ + (ehFrame_.first - low_), u.ehFrameSize = (size_t)ehFrame_.second;
         return true;
     }
 
@@ -513,11 +514,11 @@ private:
     uint32_t ncmds_ = 0, sizeofcmds_ = 0;
     std::vector<Segment> segments_;  // in load command order, which is how the opcodes number them
     DyldInfo info_;
+    std::pair<uint64_t, uint64_t> unwindInfo_{0, 0}, ehFrame_{0, 0};  // link-time address and size
     uint64_t low_ = 0;
     uint8_t *base_ = nullptr;
     uint8_t *header_ = nullptr;
     uint64_t headerVmaddr_ = 0;
-    uint64_t unwindInfoAddr_ = 0, unwindInfoSize_ = 0;
     size_t size_ = 0;
 };
 

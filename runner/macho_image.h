@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "macho_unwind.h"
+
 // What the bundle may link against: the libraries by install name, and the
 // address of each symbol they provide (null when the library lacks it).
 struct MachoHost {
@@ -28,9 +30,7 @@ struct MachoBundle {
     int rebases = 0;
     int binds = 0;      // non-lazy
     int lazyBinds = 0;  // bound at load all the same
-    const uint8_t *header = nullptr;      // the mapped Mach header
-    const uint8_t *unwindInfo = nullptr;  // the mapped __TEXT,__unwind_info, if any
-    size_t unwindInfoSize = 0;
+    MachoUnwindImage unwind;  // the mapping and its unwind information
 
     bool isCode(const void *address) const;
 };

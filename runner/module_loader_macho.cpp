@@ -1,17 +1,35 @@
 // Mac bundles, run on Linux: our Mach-O loader maps the bundle and binds
 // its imports to the test host linked into this runner (the libmx and
 // libmex operations) and to the C library (ceil and floor, which the bundle
-// takes from libSystem).
+// takes from libSystem), each through an entry that records where the
+// bundle called it. An error that the host ends by unwinding is unwound
+// from there through the bundle's frames by the loader itself, with the
+// bundle's own unwind information: nothing else here can read it.
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-
-#include "macho_image.h"
-#include "module_loader.h"
-#if defined(__aarch64__)
-#include "macho_unwind_error_arm64.h"
+#include <unistd.h>
+#if defined(__x86_64__)
+#include <unwind.h>
 #endif
+
+#include "macho_call_site.h"
+#include "macho_image.h"
+#include "macho_unwind.h"
+#include "module_loader.h"
+#include "testhost/gate.h"
+#include "testhost/gate_landing.h"
+
+extern "C" {
+#define BOXLERP_HOST_OPERATION(lib, ret, name, params) extern char boxlerp_macho_entry_##name[];
+#include "hostapi/host_operations.h"
+#undef BOXLERP_HOST_OPERATION
+__attribute__((visibility("hidden"))) MachoCallSite boxlerp_macho_call_site;
+#if defined(__aarch64__)
+extern char boxlerp_macho_apple_mxIsSparse[];
+#endif
+}
 
 namespace {
 
@@ -38,26 +56,28 @@ void *address(Fn *fn) {
     return reinterpret_cast<void *>(fn);
 }
 
+// The entry of an operation, which jumps on to the function of that name;
+// Fn, the operation's type in the list, must be that function's type.
+template <typename Fn>
+void *entry(Fn *, char *entryCode) {
+    return entryCode;
+}
+
 // Where each library of the host-operations list lives on the Mac.
 const char *const kInstallName_libmx = kLibMx;
 const char *const kInstallName_libmex = kLibMex;
 const char *const kInstallName_libc = kLibSystem;
 
-// Every operation of the list, bound to the test host's (or the C
-// library's) function of exactly the listed type.
+// Every operation of the list, bound to the entry of the test host's (or
+// the C library's) function of exactly the listed type.
 const HostSymbol kHostSymbols[] = {
 #if defined(__aarch64__)
-    // Found before the test host's own, which they call: mxIsSparse's bool
-    // as Apple's convention returns it, and for every operation an entry
-    // that keeps the call site's registers for an unwind.
-    {kLibMx, "_mxIsSparse", address(&boxlerp_arm64_apple_mxIsSparse)},
-#define BOXLERP_HOST_OPERATION(lib, ret, name, params) \
-    {kInstallName_##lib, "_" #name, address(&boxlerp_arm64_entry_##name)},
-#include "hostapi/host_operations.h"
-#undef BOXLERP_HOST_OPERATION
+    // Found first: mxIsSparse's bool as Apple's arm64 convention returns it
+    // (macho_host_entries_aarch64.S).
+    {kLibMx, "_mxIsSparse", boxlerp_macho_apple_mxIsSparse},
 #endif
 #define BOXLERP_HOST_OPERATION(lib, ret, name, params) \
-    {kInstallName_##lib, "_" #name, address(static_cast<ret(*) params>(&name))},
+    {kInstallName_##lib, "_" #name, entry(static_cast<ret(*) params>(&name), boxlerp_macho_entry_##name)},
 #include "hostapi/host_operations.h"
 #undef BOXLERP_HOST_OPERATION
     {kLibSystem, "dyld_stub_binder", address(&lazyBinderReached)},
@@ -74,23 +94,18 @@ void *resolve(const std::string &library, const std::string &symbol) {
 }
 
 // The 32-bit Mac convention keeps the stack 16-byte aligned at every call,
-// and the bundle's code relies on it. These thunks realign on entry, so the
-// call into the bundle is aligned whatever the caller kept; the empty asm
-// after the call keeps the compiler from turning it into a jump, which would
-// hand over the caller's alignment instead.
+// and the bundle's code relies on it. The gate makes the call into
+// mexFunction so (testhost/gate_i386_sysv.S); this thunk realigns on entry
+// for mexVersion, so that call is aligned whatever the caller kept; the
+// empty asm after the call keeps the compiler from turning it into a jump,
+// which would hand over the caller's alignment instead.
 #if defined(__i386__)
 #define BOXLERP_REALIGN_STACK __attribute__((force_align_arg_pointer))
 #else
 #define BOXLERP_REALIGN_STACK
 #endif
 
-testhost::MexFunction g_mexFunction = nullptr;
 const char *(*g_mexVersion)() = nullptr;
-
-BOXLERP_REALIGN_STACK void callMexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
-    g_mexFunction(nlhs, plhs, nrhs, prhs);
-    asm volatile("" ::: "memory");
-}
 
 BOXLERP_REALIGN_STACK const char *callMexVersion() {
     const char *text = g_mexVersion();
@@ -98,10 +113,46 @@ BOXLERP_REALIGN_STACK const char *callMexVersion() {
     return text;
 }
 
+MachoBundle g_bundle;  // mapped for the life of the process
+
+[[noreturn]] void unwindFailed(const std::string &why) {
+    fflush(stdout);
+    fprintf(stderr, "boxlerp-run: cannot unwind the bundle's frames: %s\n", why.c_str());
+    _exit(2);
+}
+
 }  // namespace
 
+#if defined(__x86_64__)
+// The x86-64 gate names a personality routine for libgcc's unwinder, which
+// never reaches it here: the loader resumes in the gate by itself.
+extern "C" _Unwind_Reason_Code boxlerp_gate_personality(int, _Unwind_Action, uint64_t, _Unwind_Exception *,
+                                                        _Unwind_Context *) {
+    return _URC_CONTINUE_UNWIND;
+}
+#endif
+
+// The error exit of the unwind mode: from where the bundle called the host
+// operation that is raising, through the bundle's frames to the gate.
+void testhost::detail::unwindError() {
+    const MachoCallSite site = boxlerp_macho_call_site;
+    const MachoUnwindImage &image = g_bundle.unwind;
+    if (site.pc < image.begin || site.pc >= image.end) unwindFailed("the error was not raised in a call from the bundle");
+    MachoCallSite caller;
+    std::string error;
+    if (!unwindBundleFrames(image, site, boxlerp_gate_call_sp, &caller, &error)) unwindFailed(error);
+    if (caller.pc != (uintptr_t)boxlerp_gate_landing || caller.sp != boxlerp_gate_call_sp) {
+        char text[160];
+        snprintf(text, sizeof text, "the unwind left the bundle at pc %#lx with sp %#lx, not at the gate's %#lx with %#lx",
+                 (unsigned long)caller.pc, (unsigned long)caller.sp, (unsigned long)(uintptr_t)boxlerp_gate_landing,
+                 (unsigned long)boxlerp_gate_call_sp);
+        unwindFailed(text);
+    }
+    boxlerp_macho_resume(&caller);
+}
+
 bool loadModule(const std::string &path, LoadedModule *module, std::string *error) {
-    static MachoBundle bundle;  // mapped for the life of the process
+    MachoBundle &bundle = g_bundle;
     const MachoHost host{knowsLibrary, resolve};
     if (!loadMachoBundle(path, host, &bundle, error)) return false;
 
@@ -117,14 +168,8 @@ bool loadModule(const std::string &path, LoadedModule *module, std::string *erro
             return false;
         }
     }
-    g_mexFunction = reinterpret_cast<testhost::MexFunction>(function->second);
-    module->mexFunction = callMexFunction;
-#if defined(__aarch64__)
-    // Called directly: an unwind steps from the bundle's frames straight to
-    // the gate's, with no frame of ours between them.
-    module->mexFunction = g_mexFunction;
-    setUnwindBundle(&bundle);
-#endif
+    // Called straight from the gate: the frame the unwind must arrive in.
+    module->mexFunction = reinterpret_cast<testhost::MexFunction>(function->second);
     if (version != bundle.exports.end()) {
         g_mexVersion = reinterpret_cast<const char *(*)()>(version->second);
         module->mexVersion = callMexVersion;

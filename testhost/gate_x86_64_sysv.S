@@ -9,6 +9,10 @@
  * (the convention leaves them undefined for an int), calls fn on a 16-byte
  * aligned stack and stores the six registers as they came back into seen.
  *
+ * The stack pointer at the call goes to boxlerp_gate_call_sp: an unwinder
+ * of our own (the Mach-O runner's) must arrive at boxlerp_gate_landing with
+ * exactly that stack pointer (gate_landing.h).
+ *
  * When the call ends by unwinding, the gate's personality routine
  * (gate_x86_64_sysv_unwind.cpp) stops the unwinder in this frame and resumes
  * at the same store: the registers stored are then those the unwinder
@@ -57,6 +61,7 @@ boxlerp_gate_enter:
     movabsq $0xb0b0000044444444, %r13
     movabsq $0xb0b0000055555555, %r14
     movabsq $0xb0b0000066666666, %r15
+    movq %rsp, boxlerp_gate_call_sp(%rip)
     callq *%rax
 boxlerp_gate_landing:
     movq (%rsp), %r9
@@ -89,6 +94,15 @@ boxlerp_gate_landing:
     ret
     .cfi_endproc
     .size boxlerp_gate_enter, .-boxlerp_gate_enter
+
+    .bss
+    .align 8
+    .globl boxlerp_gate_call_sp
+    .hidden boxlerp_gate_call_sp
+    .type boxlerp_gate_call_sp, @object
+    .size boxlerp_gate_call_sp, 8
+boxlerp_gate_call_sp:
+    .zero 8
 
     /* The personality pointer, as compilers emit it: an indirect,
      * pc-relative reference that needs no relocation in .eh_frame. */

@@ -1,7 +1,6 @@
-// The C++ half of the x86-64 System V gate: the register check, and an error
-// exit that unwinds with the platform's unwinder (libgcc's, as a host that
-// throws a C++ exception from mexErrMsgTxt uses), stopped by a personality
-// routine of our own in the gate's frame.
+// The Linux x86-64 error exit: it unwinds with the platform's unwinder
+// (libgcc's, as a host that throws a C++ exception from mexErrMsgTxt uses),
+// stopped by a personality routine of our own in the gate's frame.
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -10,8 +9,6 @@
 #include "gate.h"
 
 extern "C" {
-void boxlerp_gate_enter(testhost::MexFunction fn, int nlhs, mxArray **plhs, int nrhs, const mxArray **prhs,
-                        uint64_t seen[6]);
 extern char boxlerp_gate_landing[];
 _Unwind_Reason_Code boxlerp_gate_personality(int version, _Unwind_Action actions, uint64_t exceptionClass,
                                              _Unwind_Exception *exception, _Unwind_Context *context);
@@ -22,16 +19,6 @@ namespace {
 // "BXLRGATE": an exception of ours, which no C++ handler claims.
 const uint64_t kGateClass = 0x42584c5247415445ull;
 _Unwind_Exception g_exception;
-
-struct Register {
-    const char *name;
-    uint64_t expected;
-};
-// The values the gate loads, in the order it stores them.
-const Register kCalleeSaved[6] = {
-    {"rbx", 0xb0b0000011111111ull}, {"rbp", 0xb0b0000022222222ull}, {"r12", 0xb0b0000033333333ull},
-    {"r13", 0xb0b0000044444444ull}, {"r14", 0xb0b0000055555555ull}, {"r15", 0xb0b0000066666666ull},
-};
 
 }  // namespace
 
@@ -47,19 +34,6 @@ extern "C" _Unwind_Reason_Code boxlerp_gate_personality(int, _Unwind_Action acti
 
 namespace testhost {
 namespace detail {
-
-void gateCall(MexFunction fn, int nlhs, mxArray **plhs, int nrhs, const mxArray **prhs,
-              std::vector<std::string> *problems) {
-    uint64_t seen[6] = {};
-    boxlerp_gate_enter(fn, nlhs, plhs, nrhs, prhs, seen);
-    for (int i = 0; i < 6; ++i) {
-        if (seen[i] == kCalleeSaved[i].expected) continue;
-        char text[96];
-        snprintf(text, sizeof text, "callee-saved %s is 0x%016llx after the call, was 0x%016llx", kCalleeSaved[i].name,
-                 (unsigned long long)seen[i], (unsigned long long)kCalleeSaved[i].expected);
-        problems->push_back(text);
-    }
-}
 
 void unwindError() {
     g_exception = _Unwind_Exception();

@@ -6,10 +6,7 @@
 # - an ad-hoc code signature whose CodeDirectory holds the SHA-256 of every
 #   4 KiB page of the file up to the signature (the kernel kills a process
 #   that runs an unsigned or wrongly hashed page), recomputed here from the
-#   file's bytes;
-# - compact unwind entries for every function, mexFunction among them, in
-#   the two encodings the runner's unwinder reads (frame-based or
-#   frameless), none deferring to DWARF;
+#   file's bytes (check_macho_unwind.sh checks its unwind information);
 # - no fused multiply-add or multiply-subtract, scalar or vector: every
 #   product is rounded before it is added, as in every other build;
 # - no use of x18, which Apple reserves.
@@ -72,40 +69,6 @@ cp "$module" "$work/changed"
 printf '\x1f' | dd of="$work/changed" bs=1 seek=$(((code_limit / 2) & ~3)) conv=notrunc status=none
 if pages_match "$work/changed" > /dev/null; then fail "the page check misses a changed byte"; fi
 
-# Compact unwind: every function of __text has an entry, none is empty or
-# DWARF, and mexFunction's is among them.
-$otool -l "$module" | grep -q 'sectname __eh_frame' && fail "has DWARF unwind information (__eh_frame)"
-entries=$($objdump --macho --unwind-info "$module" | awk '/function offset=.*encoding/ {
-  split($0, a, "function offset="); split(a[2], b, ","); e = $NF; sub(/.*=/, "", e); print b[1], e }')
-[ -n "$entries" ] || fail "no __unwind_info entries"
-while read -r offset encoding; do
-  case $((encoding & 0x0f000000)) in
-    $((0x04000000)) | $((0x02000000))) ;;
-    *) fail "function at $offset has unwind encoding $encoding, neither frame-based nor frameless" ;;
-  esac
-done <<<"$entries"
-# The linker folds neighbouring functions of one encoding into one entry,
-# so an entry covers every function up to the next; the last top-level
-# index marks the end. Entries count from the Mach header; function starts
-# and exports are addresses, the same numbers in a bundle whose __TEXT
-# starts at 0.
-header_vmaddr=$($otool -l "$module" | awk '$1 == "segname" && $2 == "__TEXT" {f=1} f && $1 == "vmaddr" && !done {print $2; done=1}')
-[ $((header_vmaddr)) -eq 0 ] || fail "__TEXT starts at $header_vmaddr, not 0"
-end=$($objdump --macho --unwind-info "$module" | awk '/^ *\[[0-9]+\]: function offset=.*2nd level page offset=0x00000000/ {
-  sub(/.*function offset=/, ""); sub(/,.*/, ""); print}')
-starts=$($objdump --macho --function-starts "$module" | awk '/^[0-9a-f]+$/ {print $1}')
-[ -n "$starts" ] && [ -n "$end" ] || fail "no function starts or no end of the unwind index"
-covering() {  # the encoding of the entry that covers address $1, or nothing
-  local best= offset encoding
-  while read -r offset encoding; do [ $((offset)) -le $(($1)) ] && best=$encoding; done <<<"$entries"
-  [ $(($1)) -lt $((end)) ] && echo "$best"
-}
-for s in $starts; do
-  [ -n "$(covering 0x$s)" ] || fail "function at 0x$s has no unwind entry"
-done
-function_at=$($objdump --macho --exports-trie "$module" | awk '$2 == "_mexFunction" {print $1}')
-[ $(($(covering "$function_at") & 0x0f000000)) -eq $((0x04000000)) ] || fail "_mexFunction has no frame-based unwind entry"
-
 code=$($objdump -d --no-show-raw-insn "$module")
 fused=$(grep -cE '\s(fn?madd|fn?msub|fmla|fmls)(\.[0-9a-z]+)?\s' <<<"$code" || true)
 [ "$fused" -eq 0 ] || fail "$fused fused multiply-add instructions"
@@ -114,4 +77,4 @@ fused=$(grep -cE '\s(fn?madd|fn?msub|fmla|fmls)(\.[0-9a-z]+)?\s' <<<"$code" || t
 x18=$(grep -cE '\b[xw]18\b' <<<"$code" || true)
 [ "$x18" -eq 0 ] || fail "$x18 instructions use x18, the platform register"
 
-echo "$(basename "$module"): ad-hoc signature, $code_slots page hashes match; $(wc -l <<<"$entries") compact unwind entries, all frame-based or frameless; no fused multiply-adds, no x18"
+echo "$(basename "$module"): ad-hoc signature, $code_slots page hashes match; no fused multiply-adds, no x18"

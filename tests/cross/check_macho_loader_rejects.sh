@@ -28,7 +28,7 @@ command_at() {
   echo "no load command $2" >&2; exit 1
 }
 # The offset of the first occurrence of a string in the file.
-string_at() { grep -obUa -- "$2" "$1" | head -n 1 | cut -d: -f1; }
+string_at() { grep -obUa -- "$2" "$1" | awk -F: 'NR == 1 {print $1}'; }  # reads to the end: no SIGPIPE
 
 status=0
 expect() {  # expect NAME FILE MESSAGE

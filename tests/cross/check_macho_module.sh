@@ -40,8 +40,9 @@ want_dylibs="@loader_path/libmx.dylib
 commands=$($otool -l "$module" | awk '$1 == "cmd" {print $2}')
 grep -qE '^LC_DYLD_INFO(_ONLY)?$' <<<"$commands" || fail "no LC_DYLD_INFO"
 if grep -qE 'CHAINED_FIXUPS|EXPORTS_TRIE' <<<"$commands"; then fail "uses chained fixups"; fi
-minos=$($otool -l "$module" | awk '/LC_VERSION_MIN_MACOSX/ {f=1} f && $1 == "version" {print $2; exit}
-                                   /LC_BUILD_VERSION/ {g=1} g && $1 == "minos" {print $2; exit}')
+# awk reads to the end: leaving early would fail the pipe (SIGPIPE) under pipefail.
+minos=$($otool -l "$module" | awk '/LC_VERSION_MIN_MACOSX/ {f=1} f && $1 == "version" && m == "" {m=$2}
+                                   /LC_BUILD_VERSION/ {g=1} g && $1 == "minos" && m == "" {m=$2} END {print m}')
 
 sections=$($otool -lv "$module" | awk '$1 == "sectname" {name=$2} $1 == "type" {print name, $2}')
 if grep -qE 'S_MOD_(INIT|TERM)_FUNC_POINTERS' <<<"$sections"; then fail "has initialiser or finaliser sections"; fi

@@ -2,7 +2,7 @@
 # checks of what arm64 macOS asks of a bundle (a code signature over its
 # pages, unwind information) and of what the architecture makes easy to get
 # wrong (fused multiply-adds, the platform register); the loader's refusals
-# and unwinder; the case suite in every host mode.
+# and unwinder.
 configure_file(${here}/arm64/boxlerp-run.in ${CMAKE_BINARY_DIR}/boxlerp-run
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE
   @ONLY)
@@ -27,22 +27,17 @@ add_test(NAME loader.maca64.refuses-chained-fixups
 add_test(NAME loader.maca64.refuses-arm64e
   COMMAND bash ${tests}/cross/expect_load_refused.sh ${runner} ${module} "arm64e" 8 "\\x02")
 
-# The runner's compact unwind reader on hand-made tables and stacks.
+# The arm64 steps of the runner's unwinder on hand-made stacks.
 add_test(NAME loader.maca64.compact-unwind
   COMMAND qemu-aarch64 ${CMAKE_BINARY_DIR}/boxlerp-unwind-test-aarch64)
 
-# The case suite in every host mode the arm64 runner has: the gate's
-# register checks in all of them, the compact-unwind error exit, the
-# caller's FPCR handed back, garbage above mxIsSparse's bool and above
-# int results.
-set_tests_properties(cases.maca64.ceiling PROPERTIES
-  ENVIRONMENT "CASE_MODES=plain dirty-bool unwind float-env dirty-bool+unwind+float-env")
 # The cases too large for the 32-bit runners (about 10 s under qemu).
 add_test(NAME cases.maca64.large
   COMMAND bash ${tests}/cases/check_large_cases.sh ${runner})
-# Those modes catch a module that breaks them, shown on patched copies.
-add_test(NAME hostmodes.maca64.catch-broken-copies
-  COMMAND bash ${tests}/cross/check_arm64_hostile_modes.sh ${runner} ${module})
+# The float-env mode catches a module that does not hand FPCR back, shown
+# on a patched copy.
+add_test(NAME hostmodes.maca64.float-env-catches
+  COMMAND bash ${tests}/cross/check_arm64_float_env.sh ${runner} ${module})
 # Errors the host raises inside an allocation. Not yet in float-env: the
 # core asks for its tables under the module's FP state, so a refusal there
 # leaves that state to the host.

@@ -1,15 +1,11 @@
 #!/usr/bin/env bash
-# check_arm64_hostile_modes.sh RUNNER MODULE
+# check_arm64_float_env.sh RUNNER MODULE
 #
-# The arm64 runner's hostile modes catch what they are there to catch, shown
-# on broken copies of the real bundle (the runner does not enforce the code
-# signature, so a patched copy still loads):
-# - float-env: with the writes that hand the caller's FPCR back turned into
-#   no-ops, the host must report the module's state at mexErrMsgTxt and
-#   after the call;
-# - unwind: with the compact unwind entries claiming no saved registers, an
-#   error unwinds with the callee-saved registers the module's frames hold;
-#   the gate must report them.
+# The arm64 runner's float-env mode catches a module that does not hand
+# FPCR back, shown on a broken copy of the real bundle (the runner does not
+# enforce the code signature, so a patched copy still loads): with the
+# writes that restore the caller's FPCR turned into no-ops, the host must
+# report the module's state at mexErrMsgTxt and after the call.
 set -euo pipefail
 runner=$1
 module=$2
@@ -27,7 +23,6 @@ put32() {  # put32 FILE OFFSET VALUE (little-endian)
   printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($3 & 255)) $(($3 >> 8 & 255)) $(($3 >> 16 & 255)) $(($3 >> 24 & 255)))" |
     dd of="$1" bs=1 seek="$2" conv=notrunc status=none
 }
-u32() { od -An -tu4 -j "$2" -N4 "$1" | tr -d ' '; }
 
 # float-env: the module reads FPCR (mrs xN, fpcr: 0xd53b4400 | N) just
 # before it sets its own state; every other write (msr fpcr, xN:
@@ -55,19 +50,3 @@ out=$("$runner" --module "$copy" --host-mode float-env "$cases/float_env.cases" 
 grep -q '^host floating-point state at mexErrMsgTxt' <<<"$out" || fail "float-env misses a module that keeps its own state at mexErrMsgTxt"
 grep -q '^host floating-point state after the call' <<<"$out" || fail "float-env misses a module that returns with its own state"
 echo "ok   float-env: $restores restores of FPCR removed, the host reports the state at mexErrMsgTxt and after the call"
-
-# unwind: every common encoding becomes a frame with no saved pairs.
-read -r unwind_at _ < <(section __unwind_info)
-copy=$work/no-saved-pairs
-cp "$module" "$copy"
-common_at=$(u32 "$module" $((unwind_at + 4)))
-common_count=$(u32 "$module" $((unwind_at + 8)))
-for ((i = 0; i < common_count; i++)); do
-  at=$((unwind_at + common_at + 4 * i))
-  [ $(($(u32 "$module" $at) & 0x0f000000)) -eq $((0x04000000)) ] && put32 "$copy" $at $((0x04000000))
-done
-out=$("$runner" --module "$copy" --host-mode unwind "$cases/bad_inputs.cases")
-grep -qE '^host x(19|2[0-8]) was' <<<"$out" || fail "unwind misses callee-saved registers left unrestored"
-plain=$("$runner" --module "$copy" "$cases/bad_inputs.cases")
-grep -q '^host ' <<<"$plain" && fail "the broken unwind entries matter without an unwind: $plain"
-echo "ok   unwind: with no saved pairs in the unwind entries the gate reports $(grep -cE '^host [xd][0-9]+ was' <<<"$out") registers"
