@@ -14,11 +14,15 @@ set(BOXLERP_GATEWAY_SOURCES ${BOXLERP_ROOT}/gateway/mex_function.cpp)
 set(BOXLERP_MODULE_COMPILE_OPTIONS
   -fno-exceptions -fno-rtti -fno-threadsafe-statics -fvisibility=hidden)
 
-# boxlerp_add_module(<target> OUTPUT <file name> RULE ceiling|nearest [MEXVERSION])
-# A Linux shared object that exports mexFunction (and mexVersion when asked)
-# and takes the host operations from the process that loads it.
+# boxlerp_add_module(<target> OUTPUT <file name> RULE ceiling|nearest
+#                    [MEXVERSION] [SIZES_730] [NEEDS <library target>...])
+# A Linux shared object that exports mexFunction (and mexVersion when asked).
+# SIZES_730: it reads sizes through the host's 64-bit-size operations (on
+# Linux, their plain names). NEEDS: it names those libraries as needed and
+# every host operation must resolve in them at link time; without, it takes
+# the host operations from the process that loads it.
 function(boxlerp_add_module target)
-  cmake_parse_arguments(M "MEXVERSION" "OUTPUT;RULE" "" ${ARGN})
+  cmake_parse_arguments(M "MEXVERSION;SIZES_730" "OUTPUT;RULE" "NEEDS" ${ARGN})
   set(sources ${BOXLERP_CORE_SOURCES} ${BOXLERP_GATEWAY_SOURCES})
   set(exports mexFunction)
   if(M_MEXVERSION)
@@ -33,6 +37,9 @@ function(boxlerp_add_module target)
   elseif(NOT M_RULE STREQUAL "ceiling")
     message(FATAL_ERROR "RULE must be ceiling or nearest")
   endif()
+  if(M_SIZES_730)
+    target_compile_definitions(${target} PRIVATE BOXLERP_HOST_SIZES_730)
+  endif()
   string(REPLACE ";" "; " export_list "${exports}")
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}.exports)
   file(WRITE ${script} "{ global: ${export_list}; local: *; };\n")
@@ -44,5 +51,14 @@ function(boxlerp_add_module target)
   # No start files: loading or unloading the module runs none of its code.
   target_link_options(${target} PRIVATE -Wl,--version-script=${script} -static-libgcc -nostartfiles
     -Wl,--as-needed -Wl,--no-undefined-version)
+  if(M_NEEDS)
+    target_link_libraries(${target} PRIVATE ${M_NEEDS})
+    # The host finds its own libraries: no search path of ours in the module.
+    set_target_properties(${target} PROPERTIES SKIP_BUILD_RPATH ON)
+    # (A sanitizer build leaves its runtime's symbols to the executable.)
+    if(NOT BOXLERP_SANITIZE)
+      target_link_options(${target} PRIVATE -Wl,--no-undefined)
+    endif()
+  endif()
   target_link_libraries(${target} PRIVATE m)
 endfunction()

@@ -142,7 +142,7 @@ bool beyond32Bits(const std::vector<int> &dims) {
 
 mxArray *makeArray(const Shape &s, bool withData) {
     if (!withData) {
-        mxArray *a = testhost::createShapeOnly(s.classID, s.dims);
+        mxArray *a = testhost::createShapeOnly(s.classID, std::vector<size_t>(s.dims.begin(), s.dims.end()));
         testhost::setSparse(a, s.sparse);
         return a;
     }

@@ -10,7 +10,9 @@
 //
 // On 32-bit x86 the x87 control word is set too: the C runtime's ceil and
 // floor may round with the x87 unit, and an unmasked x87 exception or
-// another rounding direction there would change them.
+// another rounding direction there would change them. A double the host
+// returns there comes in the x87 unit as well (see readScalar in the
+// entry point).
 #ifndef BOXLERP_FLOAT_ENV_H
 #define BOXLERP_FLOAT_ENV_H
 
@@ -22,7 +24,9 @@
 
 struct FloatEnv {
     uint32_t control;  // MXCSR on x86, FPCR on arm64
-    uint16_t x87;      // x87 control word (32-bit x86 only)
+    // The whole x87 environment on 32-bit x86 (control word, status word
+    // with its sticky flags, tag word), as fnstenv stores it.
+    uint32_t x87[7];
 };
 
 // MXCSR: every exception masked, round to nearest, no FTZ or DAZ, no flags.
@@ -32,40 +36,26 @@ static const uint16_t kDefaultX87 = 0x027F;
 // FPCR: round to nearest, no flush-to-zero, no default NaN, no traps.
 static const uint32_t kDefaultFpcr = 0;
 
-static inline FloatEnv floatEnvRead() {
-    FloatEnv env = {0, 0};
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-    __asm__ __volatile__("stmxcsr %0" : "=m"(env.control));
-#if defined(__i386__)
-    __asm__ __volatile__("fnstcw %0" : "=m"(env.x87));
-#endif
-#elif defined(__GNUC__) && defined(__aarch64__)
-    uint64_t fpcr;
-    __asm__ __volatile__("mrs %0, fpcr" : "=r"(fpcr));
-    env.control = (uint32_t)fpcr;
-#elif defined(_MSC_VER) && (defined(_M_IX86) || defined(_M_X64))
-    // MSVC's ceil and floor use SSE2 on the targets it builds MEX files
-    // for, so only MXCSR matters there.
-    env.control = _mm_getcsr();
-#endif
-    return env;
-}
+// x87 values never live across these switches: the asm says it changes
+// every x87 register, so the compiler keeps none there.
+#define BOXLERP_X87_CLOBBERS "memory", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)"
 
-static inline void floatEnvWrite(FloatEnv env) {
+// Hands the caller's state back exactly: on 32-bit x86 with fldenv, so the
+// x87 flags the module's own code raised (ceil and floor raise "inexact")
+// are gone and the caller's own are back. A flag left raised would fault
+// at the caller's next x87 instruction if the caller unmasks it.
+static inline void floatEnvWrite(const FloatEnv &env) {
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
     __asm__ __volatile__("ldmxcsr %0" : : "m"(env.control) : "memory");
 #if defined(__i386__)
-    // The x87 exception flags stay in the status word when the control word
-    // changes: one raised under the module's masks (ceil and floor raise
-    // "inexact") would fault at the caller's next x87 instruction if the
-    // caller unmasks it. MXCSR needs no such care: its flags are written
-    // back with the caller's own, and SSE traps only in an operation.
-    __asm__ __volatile__("fnclex\n\tfldcw %0" : : "m"(env.x87) : "memory");
+    __asm__ __volatile__("fldenv %0" : : "m"(env.x87) : BOXLERP_X87_CLOBBERS);
 #endif
 #elif defined(__GNUC__) && defined(__aarch64__)
     const uint64_t fpcr = env.control;
     __asm__ __volatile__("msr fpcr, %0" : : "r"(fpcr) : "memory");
 #elif defined(_MSC_VER) && (defined(_M_IX86) || defined(_M_X64))
+    // MSVC's ceil and floor use SSE2 on the targets it builds MEX files
+    // for, so only MXCSR matters there.
     _mm_setcsr(env.control);
 #else
     (void)env;
@@ -74,13 +64,24 @@ static inline void floatEnvWrite(FloatEnv env) {
 
 // Switches to the module's state and gives back the caller's.
 static inline FloatEnv floatEnvEnter() {
-    const FloatEnv caller = floatEnvRead();
-#if defined(__aarch64__) || defined(_M_ARM64)
-    const FloatEnv own = {kDefaultFpcr, 0};
-#else
-    const FloatEnv own = {kDefaultMxcsr, kDefaultX87};
+    FloatEnv caller = {};
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    const uint32_t mxcsr = kDefaultMxcsr;
+    __asm__ __volatile__("stmxcsr %0\n\tldmxcsr %1" : "=m"(caller.control) : "m"(mxcsr) : "memory");
+#if defined(__i386__)
+    const uint16_t x87 = kDefaultX87;
+    __asm__ __volatile__("fnstenv %0\n\tfnclex\n\tfldcw %1" : "=m"(caller.x87) : "m"(x87) : BOXLERP_X87_CLOBBERS);
 #endif
-    floatEnvWrite(own);
+#elif defined(__GNUC__) && defined(__aarch64__)
+    uint64_t fpcr;
+    __asm__ __volatile__("mrs %0, fpcr" : "=r"(fpcr));
+    caller.control = (uint32_t)fpcr;
+    const uint64_t own = kDefaultFpcr;
+    __asm__ __volatile__("msr fpcr, %0" : : "r"(own) : "memory");
+#elif defined(_MSC_VER) && (defined(_M_IX86) || defined(_M_X64))
+    caller.control = _mm_getcsr();
+    _mm_setcsr(kDefaultMxcsr);
+#endif
     return caller;
 }
 

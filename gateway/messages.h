@@ -13,6 +13,8 @@
 #define MSG_SIZE_TOO_LARGE "Output size must be below 2147483648."
 #define MSG_SPARSE_A "Sparse A is not supported."
 #define MSG_EMPTY_DIMENSION "An empty dimension of A cannot be resized to a non-zero size."
+// A dimension of A that no 32-bit size holds (hosts with 64-bit sizes).
+#define MSG_DIMENSION_TOO_LARGE "Dimensions of A must each be below 2147483648."
 #define MSG_TOO_MANY_ELEMENTS "A, B and the intermediate must each have at most 2147483647 elements."
 
 #endif

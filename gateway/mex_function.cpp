@@ -5,6 +5,7 @@
 #include "core/boxlerp_core.h"
 #include "export.h"
 #include "float_env.h"
+#include "host_sizes.h"
 #include "hostapi/mex_api.h"
 #include "messages.h"
 #include "size_rules.h"
@@ -14,6 +15,27 @@ BOXLERP_NORETURN static void failWith(FloatEnv caller, const char *message) {
     floatEnvWrite(caller);
     mexErrMsgTxt(message);
 }
+
+#if defined(__i386__)
+// On 32-bit x86 mxGetScalar returns its double on the x87 stack. Storing it
+// as a double under the caller's control word would raise underflow for a
+// subnormal value, and a caller that unmasks underflow would then fault, or
+// get nothing stored. It is kept in its 80-bit form, which a store never
+// rounds, and made a double once the module's own state is in force.
+typedef long double HostScalar;
+static HostScalar readScalar(const mxArray *array) {
+    typedef long double (*WideScalar)(const mxArray *);
+#if defined(BOXLERP_MAC_I386_HOST_CALLS_H)
+    const WideScalar read = reinterpret_cast<WideScalar>(reinterpret_cast<void (*)()>(boxlerpImport_mxGetScalar));
+#else
+    const WideScalar read = reinterpret_cast<WideScalar>(reinterpret_cast<void (*)()>(&mxGetScalar));
+#endif
+    return read(array);
+}
+#else
+typedef double HostScalar;
+static HostScalar readScalar(const mxArray *array) { return mxGetScalar(array); }
+#endif
 
 // Ends the call when a size is not a valid 32-bit size.
 static int32_t checkedSize(double value, FloatEnv caller) {
@@ -32,24 +54,34 @@ extern "C" BOXLERP_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs,
     if (nrhs != 2 && nrhs != 3) mexErrMsgTxt(MSG_INPUT_COUNT);
     if (nlhs > 1) mexErrMsgTxt(MSG_OUTPUT_COUNT);
     const mxArray *a = prhs[0];
-    const int ndim = mxGetNumberOfDimensions_700(a);
+    const HostSize ndim = hostDimensionCount(a);
     const mxClassID classID = mxGetClassID(a);
     if ((ndim != 2 && ndim != 3) || classID != mxDOUBLE_CLASS) mexErrMsgTxt(MSG_BAD_A);
 
     const bool sizeForm = nrhs == 3;
-    const double first = mxGetScalar(prhs[1]);
-    const double second = sizeForm ? mxGetScalar(prhs[2]) : first;
+    // volatile: kept in memory, so they are narrowed only after the switch.
+    volatile HostScalar firstRead = readScalar(prhs[1]);
+    volatile HostScalar secondRead = sizeForm ? readScalar(prhs[2]) : firstRead;
 
-    const int *dims = mxGetDimensions_700(a);
-    const int32_t inRows = dims[0];
-    const int32_t inCols = dims[1];
-    const int32_t nPlanes = ndim == 3 ? dims[2] : 1;
+    const HostSize *dims = hostDimensions(a);
+#if defined(BOXLERP_HOST_SIZES_730)
+    switch (checkWideShape(dims, ndim)) {
+    case kWideDimensionTooLarge: mexErrMsgTxt(MSG_DIMENSION_TOO_LARGE);
+    case kWideTooManyElements: mexErrMsgTxt(MSG_TOO_MANY_ELEMENTS);
+    case kWideShapeOk: break;
+    }
+#endif
+    const int32_t inRows = (int32_t)dims[0];
+    const int32_t inCols = (int32_t)dims[1];
+    const int32_t nPlanes = ndim == 3 ? (int32_t)dims[2] : 1;
     // Asked here, while the host's own state is in force; its answer is
     // tested below, in the order of the messages.
     const bool sparse = mxIsSparse(a);
 
     // The size rules and the passes compute under the module's own state.
     const FloatEnv caller = floatEnvEnter();
+    const double first = (double)firstRead;
+    const double second = (double)secondRead;
     if (!isfinite(first) || !isfinite(second)) failWith(caller, MSG_NOT_FINITE);
     int32_t outRows, outCols;
     if (sizeForm) {
@@ -72,8 +104,8 @@ extern "C" BOXLERP_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs,
     // The host creates and allocates under the caller's state: an error it
     // raises there leaves that state in force.
     floatEnvWrite(caller);
-    const int outDims[3] = {outRows, outCols, nPlanes};
-    mxArray *b = mxCreateNumericArray_700(3, outDims, classID, mxREAL);
+    const HostSize outDims[3] = {(HostSize)outRows, (HostSize)outCols, (HostSize)nPlanes};
+    mxArray *b = hostCreateRealArray(3, outDims, classID);
     plhs[0] = b;  // the first slot is filled even when nlhs is 0 (it becomes ans)
 
     const double *src = (const double *)mxGetData(a);

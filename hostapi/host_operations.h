@@ -13,6 +13,12 @@
  * the host's published declarations: a bool comes back in the low byte of
  * the return register only, an int in 32 bits, a size_t in a full word.
  *
+ * Sizes come in two interfaces: the *_700 operations count in 32-bit ints,
+ * the *_730 ones in size_t (the 64-bit-size interface of current hosts; on
+ * Linux the host exports these under the plain names, see mex_api.h). A
+ * module uses one of the two (BOXLERP_HOST_SIZES_730 selects the second);
+ * every other operation belongs to both.
+ *
  * No include guard: include it with BOXLERP_HOST_OPERATION defined.
  */
 BOXLERP_HOST_OPERATION(libmex, void, mexErrMsgTxt, (const char *message))
@@ -24,6 +30,9 @@ BOXLERP_HOST_OPERATION(libmx, void *, mxGetData, (const mxArray *array))
 BOXLERP_HOST_OPERATION(libmx, size_t, mxGetElementSize, (const mxArray *array))
 BOXLERP_HOST_OPERATION(libmx, bool, mxIsSparse, (const mxArray *array))
 BOXLERP_HOST_OPERATION(libmx, mxArray *, mxCreateNumericArray_700, (int ndim, const int *dims, mxClassID classID, mxComplexity complexity))
+BOXLERP_HOST_OPERATION(libmx, size_t, mxGetNumberOfDimensions_730, (const mxArray *array))
+BOXLERP_HOST_OPERATION(libmx, const size_t *, mxGetDimensions_730, (const mxArray *array))
+BOXLERP_HOST_OPERATION(libmx, mxArray *, mxCreateNumericArray_730, (size_t ndim, const size_t *dims, mxClassID classID, mxComplexity complexity))
 BOXLERP_HOST_OPERATION(libmx, void *, mxCalloc, (size_t count, size_t elementSize))
 BOXLERP_HOST_OPERATION(libmx, void *, mxMalloc, (size_t bytes))
 BOXLERP_HOST_OPERATION(libmx, void, mxFree, (void *block))

@@ -1,10 +1,11 @@
 /* The classic MATLAB host operations that boxlerp calls, declared by us from
  * the one list in host_operations.h.
  *
- * Sizes crossing the *_700 operations are 32-bit signed integers: that is
- * the host ABI the shipped modules are linked against. Every host that runs
- * boxlerp (the in-process test host, the Octave adapter, the Windows and Mac
- * stub libraries) implements exactly these names with these types.
+ * Sizes crossing the *_700 operations are 32-bit signed integers, those
+ * crossing the *_730 operations size_t; each build uses one of the two.
+ * Every host that runs boxlerp (the in-process test host, the Octave
+ * adapter, the Windows and Mac stub libraries) implements exactly these
+ * names with these types.
  */
 #ifndef BOXLERP_MEX_API_H
 #define BOXLERP_MEX_API_H
@@ -39,6 +40,8 @@ enum { mxREAL = 0, mxCOMPLEX = 1 };
  * module. mxCreateNumericArray_700 gives a zero-filled array that belongs to
  * the host from birth. Allocation never returns NULL to the module: the host
  * ends the call instead. The maths functions come from math.h. */
+#include "host_symbols.h"
+
 #define BOXLERP_HOST_DECLARE_libmx(ret, name, params) ret name params;
 #define BOXLERP_HOST_DECLARE_libmex(ret, name, params) BOXLERP_NORETURN ret name params;
 #define BOXLERP_HOST_DECLARE_libc(ret, name, params)

@@ -10,6 +10,7 @@
 // single allocation, beyond which the host ends the call with "Out of
 // memory.", as a host short of memory does. Exits 0 when every
 // case ran, 2 on a malformed file or a module that cannot be loaded.
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -23,7 +24,19 @@
 namespace {
 
 mxArray *makeInput(const CaseInput &in) {
-    mxArray *a = testhost::createArray(in.classID, in.dims, in.complex);
+    if (in.shapeOnly) {
+        std::vector<size_t> dims;
+        for (int64_t d : in.dims) {
+            if ((uint64_t)d > SIZE_MAX) {
+                fprintf(stderr, "boxlerp-run: a shape-only dimension exceeds this host's sizes\n");
+                exit(2);
+            }
+            dims.push_back((size_t)d);
+        }
+        return testhost::createShapeOnly(in.classID, dims);
+    }
+    // The case format keeps every input with values within 32-bit sizes.
+    mxArray *a = testhost::createArray(in.classID, std::vector<int>(in.dims.begin(), in.dims.end()), in.complex);
     for (size_t i = 0; i < in.real.size(); ++i) testhost::setElement(a, false, i, in.real[i]);
     for (size_t i = 0; i < in.imag.size(); ++i) testhost::setElement(a, true, i, in.imag[i]);
     testhost::setSparse(a, in.sparse);

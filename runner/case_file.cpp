@@ -11,6 +11,10 @@
 
 namespace {
 
+// A shape-only input describes an array too large to make, for hosts whose
+// sizes are 64-bit: its dimensions may go far past 32 bits.
+const long long kMaxShapeDim = 1LL << 39;
+
 struct Token {
     std::string text;
     int line;
@@ -51,15 +55,17 @@ bool parseCount(const std::string &s, long long maxValue, long long *out) {
     return true;
 }
 
-bool parseDims(const std::string &s, std::vector<int> *dims) {
+// Each dimension at most maxDim: 2^31 - 1 for an input with values, more
+// for a shape-only input.
+bool parseDims(const std::string &s, long long maxDim, std::vector<int64_t> *dims) {
     dims->clear();
     size_t start = 0;
     while (true) {
         const size_t x = s.find('x', start);
         long long d;
-        if (!parseCount(s.substr(start, x == std::string::npos ? std::string::npos : x - start), 2147483647LL, &d))
+        if (!parseCount(s.substr(start, x == std::string::npos ? std::string::npos : x - start), maxDim, &d))
             return false;
-        dims->push_back((int)d);
+        dims->push_back(d);
         if (x == std::string::npos) break;
         start = x + 1;
     }
@@ -174,16 +180,24 @@ bool parseCaseFile(const std::string &text, std::vector<TestCase> *cases, std::s
                 CaseInput in;
                 in.classID = testhost::classFromName(tokens[i + 1].text);
                 if (in.classID < 0) return fail(t.line, "unknown class '" + tokens[i + 1].text + "'");
-                if (!parseDims(tokens[i + 2].text, &in.dims))
-                    return fail(t.line, "bad dimensions '" + tokens[i + 2].text + "'");
+                const std::string &dimsText = tokens[i + 2].text;
                 i += 3;
-                while (i < tokens.size() && (tokens[i].text == "complex" || tokens[i].text == "sparse")) {
+                while (i < tokens.size() &&
+                       (tokens[i].text == "complex" || tokens[i].text == "sparse" || tokens[i].text == "shape")) {
                     if (tokens[i].text == "complex") in.complex = true;
-                    else in.sparse = true;
+                    else if (tokens[i].text == "sparse") in.sparse = true;
+                    else in.shapeOnly = true;
                     ++i;
                 }
+                if (!parseDims(dimsText, in.shapeOnly ? kMaxShapeDim : 2147483647LL, &in.dims))
+                    return fail(t.line, "bad dimensions '" + dimsText + "'");
+                if (in.shapeOnly) {
+                    if (in.complex || in.sparse) return fail(t.line, "a shape-only input is real and full");
+                    tc.inputs.push_back(std::move(in));
+                    continue;
+                }
                 unsigned long long n = 1;
-                for (int d : in.dims) {
+                for (int64_t d : in.dims) {
                     n *= (unsigned long long)d;
                     if (n > 100000000ULL) return fail(t.line, "more than 100000000 values in one input");
                 }

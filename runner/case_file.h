@@ -10,9 +10,11 @@
 
 struct CaseInput {
     int classID = 0;
-    std::vector<int> dims;
+    std::vector<int64_t> dims;
     bool complex = false;
     bool sparse = false;
+    bool shapeOnly = false;    // dimensions only, no values: may exceed 32 bits
+
     std::vector<double> real;  // prod(dims) values, column-major
     std::vector<double> imag;  // as many again when complex
 };

@@ -5,6 +5,8 @@
  * untouched. x16 and x17 are the scratch registers of a call's way in,
  * which the bundle's own stubs use as well.
  */
+#include "hostapi/host_symbols.h"
+
     .text
     .p2align 2
     .type boxlerp_macho_record_call_site, %function
@@ -26,20 +28,22 @@ boxlerp_macho_record_call_site:
     br x17
     .size boxlerp_macho_record_call_site, . - boxlerp_macho_record_call_site
 
-    .macro boxlerp_entry name
+/* boxlerp_entry LABEL, SYMBOL: the entry of one operation, and the symbol
+ * the test host defines it under on Linux (host_symbols.h). */
+    .macro boxlerp_entry label, name
     .text
-    .globl boxlerp_macho_entry_\name
-    .hidden boxlerp_macho_entry_\name
-    .type boxlerp_macho_entry_\name, %function
+    .globl \label
+    .hidden \label
+    .type \label, %function
     .p2align 2
-boxlerp_macho_entry_\name:
+\label:
     adrp x17, \name
     add x17, x17, :lo12:\name
     b boxlerp_macho_record_call_site
-    .size boxlerp_macho_entry_\name, . - boxlerp_macho_entry_\name
+    .size \label, . - \label
     .endm
 
-#define BOXLERP_HOST_OPERATION(library, ret, name, params) boxlerp_entry name;
+#define BOXLERP_HOST_OPERATION(library, ret, name, params) boxlerp_entry boxlerp_macho_entry_##name, name;
 #include "hostapi/host_operations.h"
 #undef BOXLERP_HOST_OPERATION
 

@@ -6,12 +6,16 @@
  * EBX still holds the bundle's value. The call and pop below the bundle's
  * stack pointer touch only free stack.
  */
-    .macro boxlerp_entry name
+#include "hostapi/host_symbols.h"
+
+/* boxlerp_entry LABEL, SYMBOL: the entry of one operation, and the symbol
+ * the test host defines it under on Linux (host_symbols.h). */
+    .macro boxlerp_entry label, name
     .text
-    .globl boxlerp_macho_entry_\name
-    .hidden boxlerp_macho_entry_\name
-    .type boxlerp_macho_entry_\name, @function
-boxlerp_macho_entry_\name:
+    .globl \label
+    .hidden \label
+    .type \label, @function
+\label:
     .cfi_startproc
     call 0f
 0:  popl %ecx
@@ -27,10 +31,10 @@ boxlerp_macho_entry_\name:
     movl %eax, 20(%edx)
     jmp *\name@GOT(%ecx)
     .cfi_endproc
-    .size boxlerp_macho_entry_\name, .-boxlerp_macho_entry_\name
+    .size \label, .-\label
     .endm
 
-#define BOXLERP_HOST_OPERATION(library, ret, name, params) boxlerp_entry name
+#define BOXLERP_HOST_OPERATION(library, ret, name, params) boxlerp_entry boxlerp_macho_entry_##name, name
 #include "hostapi/host_operations.h"
 #undef BOXLERP_HOST_OPERATION
 

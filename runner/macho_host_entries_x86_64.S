@@ -4,12 +4,16 @@
  * and return are left untouched. R10 and R11 carry no argument in the
  * System V convention (the Mac's too), so they are free here.
  */
-    .macro boxlerp_entry name
+#include "hostapi/host_symbols.h"
+
+/* boxlerp_entry LABEL, SYMBOL: the entry of one operation, and the symbol
+ * the test host defines it under on Linux (host_symbols.h). */
+    .macro boxlerp_entry label, name
     .text
-    .globl boxlerp_macho_entry_\name
-    .hidden boxlerp_macho_entry_\name
-    .type boxlerp_macho_entry_\name, @function
-boxlerp_macho_entry_\name:
+    .globl \label
+    .hidden \label
+    .type \label, @function
+\label:
     .cfi_startproc
     leaq boxlerp_macho_call_site(%rip), %r11
     movq %rbx, 0(%r11)
@@ -24,10 +28,10 @@ boxlerp_macho_entry_\name:
     movq %r10, 56(%r11)
     jmpq *\name@GOTPCREL(%rip)
     .cfi_endproc
-    .size boxlerp_macho_entry_\name, .-boxlerp_macho_entry_\name
+    .size \label, .-\label
     .endm
 
-#define BOXLERP_HOST_OPERATION(library, ret, name, params) boxlerp_entry name
+#define BOXLERP_HOST_OPERATION(library, ret, name, params) boxlerp_entry boxlerp_macho_entry_##name, name
 #include "hostapi/host_operations.h"
 #undef BOXLERP_HOST_OPERATION
 

@@ -17,6 +17,9 @@ struct FloatState {
     // x87 exception flags that the control word unmasks: each faults at the
     // next x87 instruction the host runs (32-bit x86 only).
     uint16_t x87Pending = 0;
+    // Every x87 exception flag raised, pending or not: a caller's own
+    // flags are part of its state and come back with it.
+    uint16_t x87Flags = 0;
 };
 
 FloatState readFloatState();

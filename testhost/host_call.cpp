@@ -106,7 +106,11 @@ CallOutcome call(MexFunction fn, int nlhs, mxArray *plhs[], int nrhs, const mxAr
     detail::writeFloatState(own);
     g_jump = outer;
     const bool failed = g_raised;
-    if (g_checkFloat && !detail::sameControl(after, g_callerFloat))
+    // A call that jumped back was checked where it entered mexErrMsgTxt:
+    // the jump tells nothing of the module (on Windows x64, longjmp restores
+    // the MXCSR that setjmp saved). A return or an unwinding is checked here.
+    const bool jumped = failed && !(g_modes & kModeUnwind);
+    if (g_checkFloat && !jumped && !detail::sameControl(after, g_callerFloat))
         g_problems.push_back("floating-point state after the call is " + detail::describe(after) +
                              ", the caller's was " + detail::describe(g_callerFloat));
     g_checkFloat = false;

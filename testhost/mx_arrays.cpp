@@ -11,7 +11,8 @@
 
 struct mxArray_tag {
     mxClassID classID;
-    std::vector<int> dims;
+    std::vector<size_t> dims;
+    std::vector<int> dims32;  // the *_700 view; empty when a dimension does not fit
     bool complex;
     bool sparse;
     void *real;
@@ -37,22 +38,30 @@ const ClassInfo kClasses[] = {
     {"int64", testhost::kInt64, 8},     {"uint64", testhost::kUint64, 8},
 };
 
-std::vector<int> hostDims(const std::vector<int> &given) {
-    std::vector<int> dims = given;
+std::vector<size_t> hostDims(const std::vector<size_t> &given) {
+    std::vector<size_t> dims = given;
     while (dims.size() < 2) dims.push_back(1);
     while (dims.size() > 2 && dims.back() == 1) dims.pop_back();
     return dims;
 }
 
 // Element count, or SIZE_MAX when it cannot be counted in size_t.
-size_t countOf(const std::vector<int> &dims) {
+size_t countOf(const std::vector<size_t> &dims) {
     size_t n = 1;
-    for (int d : dims) {
-        if (d < 0) return SIZE_MAX;
-        if (d != 0 && n > SIZE_MAX / (size_t)d) return SIZE_MAX;
-        n *= (size_t)d;
+    for (size_t d : dims) {
+        if (d != 0 && n > SIZE_MAX / d) return SIZE_MAX;
+        n *= d;
     }
     return n;
+}
+
+std::vector<int> narrowDims(const std::vector<size_t> &dims) {
+    std::vector<int> narrow;
+    for (size_t d : dims) {
+        if (d > (size_t)INT32_MAX) return std::vector<int>();
+        narrow.push_back((int)d);
+    }
+    return narrow;
 }
 
 // Integer classes round to nearest and saturate; NaN becomes 0.
@@ -82,10 +91,11 @@ double fromElement(mxClassID id, const void *data, size_t i) {
     return 0;
 }
 
-mxArray *newArray(mxClassID classID, const std::vector<int> &given, bool complex, bool withData) {
+mxArray *newArray(mxClassID classID, const std::vector<size_t> &given, bool complex, bool withData) {
     mxArray *a = new mxArray;
     a->classID = classID;
     a->dims = hostDims(given);
+    a->dims32 = narrowDims(a->dims);
     a->complex = complex;
     a->sparse = false;
     a->real = nullptr;
@@ -133,12 +143,14 @@ const char *className(mxClassID classID) {
 }
 
 mxArray *createArray(mxClassID classID, const std::vector<int> &dims, bool complex) {
-    mxArray *a = newArray(classID, dims, complex, true);
+    for (int d : dims)
+        if (d < 0) abort();
+    mxArray *a = newArray(classID, std::vector<size_t>(dims.begin(), dims.end()), complex, true);
     if (!a) abort();
     return a;
 }
 
-mxArray *createShapeOnly(mxClassID classID, const std::vector<int> &dims) {
+mxArray *createShapeOnly(mxClassID classID, const std::vector<size_t> &dims) {
     return newArray(classID, dims, false, false);
 }
 
@@ -152,7 +164,7 @@ void destroyArray(mxArray *array) {
 void setSparse(mxArray *array, bool sparse) { array->sparse = sparse; }
 void *realData(mxArray *array) { return array->real; }
 void *imagData(mxArray *array) { return array->imag; }
-std::vector<int> dimensions(const mxArray *array) { return array->dims; }
+std::vector<int> dimensions(const mxArray *array) { return narrowDims(array->dims); }
 size_t elementCount(const mxArray *array) { return countOf(array->dims); }
 
 void setElement(mxArray *array, bool imaginary, size_t i, double v) {
@@ -200,7 +212,15 @@ bool isCallArray(const mxArray *a) {
 }  // namespace detail
 }  // namespace testhost
 
-extern "C" const int *mxGetDimensions_700(const mxArray *a) { return a->dims.data(); }
+// The 32-bit interface has no way to describe a dimension of 2^31 or more:
+// such an array is refused rather than truncated.
+extern "C" const int *mxGetDimensions_700(const mxArray *a) {
+    if (a->dims32.empty()) testhost::detail::raiseError("test host: a dimension of A does not fit a 32-bit size");
+    return a->dims32.data();
+}
+
+extern "C" size_t mxGetNumberOfDimensions_730(const mxArray *a) { return a->dims.size(); }
+extern "C" const size_t *mxGetDimensions_730(const mxArray *a) { return a->dims.data(); }
 extern "C" void *mxGetData(const mxArray *a) { return a->real; }
 extern "C" size_t mxGetElementSize(const mxArray *a) { return testhost::elementSize(a->classID); }
 
@@ -209,17 +229,33 @@ extern "C" double mxGetScalar(const mxArray *a) {
     return fromElement(a->classID, a->real, 0);
 }
 
-extern "C" mxArray *mxCreateNumericArray_700(int ndim, const int *dims, mxClassID classID,
-                                             mxComplexity complexity) {
-    // An error jumps out of this frame without running destructors, so no
-    // local object may be alive when one is raised.
-    for (int i = 0; i < ndim; ++i)
-        if (dims[i] < 0) testhost::detail::raiseError("Negative dimension.");
+namespace {
+// An error jumps out of the caller's frame without running destructors, so
+// no local object may be alive when one is raised.
+template <typename Dim>
+mxArray *createCallArray(size_t ndim, const Dim *dims, mxClassID classID, mxComplexity complexity) {
     if (testhost::elementSize(classID) == 0) testhost::detail::raiseError("Unknown class.");
-    mxArray *a = newArray(classID, std::vector<int>(dims, dims + (ndim > 0 ? ndim : 0)),
-                          complexity != mxREAL, true);
+    mxArray *a;
+    {
+        const std::vector<size_t> given(dims, dims + ndim);
+        a = newArray(classID, given, complexity != mxREAL, true);
+    }
     if (!a) testhost::detail::refuseRequest();
     ++g_created;
     if (g_inCall) g_callArrays.push_back(a);
     return a;
+}
+}  // namespace
+
+extern "C" mxArray *mxCreateNumericArray_700(int ndim, const int *dims, mxClassID classID,
+                                             mxComplexity complexity) {
+    if (ndim < 0) ndim = 0;
+    for (int i = 0; i < ndim; ++i)
+        if (dims[i] < 0) testhost::detail::raiseError("Negative dimension.");
+    return createCallArray((size_t)ndim, dims, classID, complexity);
+}
+
+extern "C" mxArray *mxCreateNumericArray_730(size_t ndim, const size_t *dims, mxClassID classID,
+                                             mxComplexity complexity) {
+    return createCallArray(ndim, dims, classID, complexity);
 }

@@ -38,7 +38,7 @@ TESTHOST_API const char *className(mxClassID classID);
 TESTHOST_API mxArray *createArray(mxClassID classID, const std::vector<int> &dims, bool complex);
 // Dimensions only, no data block: for arrays too large to allocate whose
 // calls must be rejected before any sample is read.
-TESTHOST_API mxArray *createShapeOnly(mxClassID classID, const std::vector<int> &dims);
+TESTHOST_API mxArray *createShapeOnly(mxClassID classID, const std::vector<size_t> &dims);
 TESTHOST_API void destroyArray(mxArray *array);
 TESTHOST_API void setSparse(mxArray *array, bool sparse);
 TESTHOST_API void *realData(mxArray *array);

@@ -15,7 +15,6 @@
 #include "gateway/messages.h"
 #include "octave/adapter/octave_host.h"
 
-#define MSG_DIMENSION_TOO_LARGE "Dimensions of A must each be below 2147483648."
 #define MSG_TOO_MANY_DIMENSIONS "A has too many dimensions."
 
 namespace {

@@ -45,10 +45,10 @@ mxArray *column(const std::vector<double> &values) {
     return a;
 }
 
-mxArray *row(const std::vector<int> &values) {
+mxArray *row(const std::vector<int64_t> &values) {
     mxArray *a = mxCreateDoubleMatrix(1, (mwSize)values.size(), mxREAL);
     double *p = mxGetPr(a);
-    for (size_t i = 0; i < values.size(); ++i) p[i] = values[i];
+    for (size_t i = 0; i < values.size(); ++i) p[i] = (double)values[i];
     return a;
 }
 
@@ -86,6 +86,11 @@ extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *
     if (!readCaseFile(file, &text)) error = "cannot read " + file;
     else if (!parseCaseFile(text, &cases, &error)) error = file + ": " + error;
     if (!error.empty()) mexErrMsgTxt(error.c_str());
+    // Octave cannot make an array without its data: such inputs belong to
+    // the case files of the 64-bit-size test hosts only.
+    for (const TestCase &tc : cases)
+        for (const CaseInput &in : tc.inputs)
+            if (in.shapeOnly) mexErrMsgTxt((file + ": case " + tc.name + " has a shape-only input").c_str());
 
     const char *fields[] = {"name", "nlhs", "inputs"};
     mxArray *out = mxCreateStructMatrix(1, (mwSize)cases.size(), 3, fields);

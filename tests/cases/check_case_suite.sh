@@ -8,7 +8,9 @@
 # '#' starts a comment; blank lines and carriage returns are ignored.
 #
 # CASE_PATH_MAP, if set, names a command that turns a case file's path into
-# the form the runner reads (for example "winepath -w").
+# the form the runner reads (for example "winepath -w"). CASE_SETS names
+# further sets of cases/ to run with the suite (for example "sizes64", the
+# cases of hosts with 64-bit sizes).
 #
 # CASE_MODES lists the host modes to run the suite in, one runner call each
 # (default "plain"; e.g. "plain dirty-bool unwind float-env", or a mix such
@@ -21,7 +23,12 @@ cases_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../cases" && pwd)
 
 files=()
 expected=()
-for f in "$cases_dir"/*.cases; do
+case_files=("$cases_dir"/*.cases)
+for set in ${CASE_SETS:-}; do
+  [ -d "$cases_dir/$set" ] || { echo "no case set $set in $cases_dir" >&2; exit 1; }
+  case_files+=("$cases_dir/$set"/*.cases)
+done
+for f in "${case_files[@]}"; do
   base=${f%.cases}
   if [ -f "$base.$rule.expected" ]; then
     expected+=("$base.$rule.expected")

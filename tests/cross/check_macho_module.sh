@@ -72,9 +72,12 @@ while read -r dylib symbol; do
   [ "$dylib" = "$want" ] || fail "takes $symbol from $dylib, not $want"
 done <<<"$imports"
 host=$(awk '$1 == "libmx" || $1 == "libmex" {print substr($2, 2)}' <<<"$imports" | sort -u)
-declared=$(sed -nE 's/^BOXLERP_HOST_OPERATION\((libmx|libmex), [^,]+, ([A-Za-z_0-9]+),.*/\2/p' \
-  "$(dirname "${BASH_SOURCE[0]}")/../../hostapi/host_operations.h" | sort -u)
-[ "$host" = "$declared" ] || fail "host imports differ from hostapi/host_operations.h: $(diff <(echo "$declared") <(echo "$host") | tr '\n' ' ')"
+# The Intel bundles read sizes through the *_700 operations, an arm64 one
+# through the *_730 ones (HOST_SIZES overrides: 32 or 64).
+. "$(dirname "${BASH_SOURCE[0]}")/../host_operations.sh"
+case "$arch" in arm64) sizes=${HOST_SIZES:-64} ;; *) sizes=${HOST_SIZES:-32} ;; esac
+declared=$( (host_operations libmx "$sizes"; host_operations libmex "$sizes") | sort -u)
+[ "$host" = "$declared" ] || fail "host imports differ from the $sizes-bit-size host operations: $(diff <(echo "$declared") <(echo "$host") | tr '\n' ' ')"
 
 if [ "$arch" = i386 ]; then
   if grep -q S_SYMBOL_STUBS <<<"$sections"; then fail "has call stubs, which the i386 linker makes unsafe to slide"; fi

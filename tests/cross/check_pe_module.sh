@@ -1,24 +1,33 @@
 #!/usr/bin/env bash
-# check_pe_module.sh MODULE.mexw32
+# check_pe_module.sh MODULE.mexw32|MODULE.mexw64
 #
-# The shipped shape of the Windows module: a 32-bit PE DLL whose export table
-# is named "boxlerp.mexw32" and holds mexFunction alone; it imports the host
-# operations from libmx.dll and libmex.dll, exactly as the .def files list
-# them, and from no other DLL: no C runtime DLL, and no libgcc, libstdc++ or
+# The shipped shape of a Windows module: a PE DLL (32-bit x86 for .mexw32,
+# PE32+ x86-64 for .mexw64) whose export table is named after the file and
+# holds mexFunction alone; it imports the host operations of its size
+# interface (the *_700 forms on 32-bit, the *_730 forms on 64-bit) from
+# libmx.dll and libmex.dll, exactly as the host-operations list has them,
+# and from no other DLL: no C runtime DLL, and no libgcc, libstdc++ or
 # winpthread DLL that a user would have to ship beside it. Loading it runs
-# none of its code.
+# none of its code, and it has no writable data. The 64-bit module also
+# carries unwind data for all its code (check_pe_unwind.sh).
 set -euo pipefail
 module=$1
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-objdump=${OBJDUMP:-i686-w64-mingw32-objdump}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+. "$here/../host_operations.sh"
+name=$(basename "$module")
+case "$name" in
+  *.mexw32) format=pei-i386 sizes=32 objdump=${OBJDUMP:-i686-w64-mingw32-objdump} ;;
+  *.mexw64) format=pei-x86-64 sizes=64 objdump=${OBJDUMP:-x86_64-w64-mingw32-objdump} ;;
+  *) echo "$module: not a .mexw32 or .mexw64 file" >&2; exit 1 ;;
+esac
 dump=$($objdump -p "$module")
 fail() { echo "$module: $*" >&2; exit 1; }
 
-grep -q 'file format pei-i386' <<<"$dump" || fail "not a 32-bit x86 PE file"
+grep -q "file format $format\$" <<<"$dump" || fail "not a $format file"
 grep -qE '^[[:space:]]+DLL$' <<<"$dump" || fail "not a DLL"
 
 dll_name=$(awk '/^The Export Tables/ {f=1} f && $1 == "Name" {print $3; exit}' <<<"$dump")
-[ "$dll_name" = "boxlerp.mexw32" ] || fail "export table names '$dll_name', not boxlerp.mexw32"
+[ "$dll_name" = "$name" ] || fail "export table names '$dll_name', not $name"
 exports=$(awk '/^\[Ordinal\/Name Pointer\] Table/ {f=1; next} f && /^\t\[/ {print $NF} f && /^$/ {exit}' <<<"$dump")
 [ "$exports" = "mexFunction" ] || fail "exports '$(echo $exports)', not exactly mexFunction"
 
@@ -39,14 +48,12 @@ imports=$(awk '
 dlls=$(awk '{print $1}' <<<"$imports" | sort -u | tr '\n' ' ')
 [ "$dlls" = "libmex.dll libmx.dll " ] || fail "imports from '$dlls', not just libmex.dll and libmx.dll"
 
-listed() {  # the operations the host-operations list puts in the given library
-  sed -nE "s/^BOXLERP_HOST_OPERATION\\($1, [^,]+, ([A-Za-z_0-9]+),.*/\\1/p" "$root/hostapi/host_operations.h" | sort
-}
 for lib in libmx libmex; do
-  want=$(listed "$lib")
+  want=$(host_operations "$lib" "$sizes")
   got=$(awk -v d="$lib.dll" '$1 == d {print $2}' <<<"$imports" | sort)
-  [ "$got" = "$want" ] || fail "imports from $lib.dll differ from the host-operations list: $(diff <(echo "$want") <(echo "$got") | tr '\n' ' ')"
+  [ "$got" = "$want" ] || fail "imports from $lib.dll differ from the $sizes-bit-size host operations: $(diff <(echo "$want") <(echo "$got") | tr '\n' ' ')"
 done
+[ "$sizes" = 32 ] || bash "$here/check_pe_unwind.sh" "$objdump" "$module"
 
 echo "DLL name: $dll_name; exports: $exports"
 for dll in $dlls; do

@@ -4,10 +4,10 @@
 # The 32-bit modules do their double arithmetic in SSE2, where every
 # operation is rounded to double. In the given files (the module's own code)
 # the x87 unit may only move values across the calling convention (a double
-# result comes back in st(0)) and convert between doubles and 64-bit
-# integers, which rounds once at most, and have its control word set and
-# its exception flags cleared; any x87 arithmetic would round to extended
-# precision first and change the last bits.
+# result comes back in st(0), and may be kept in its exact 80-bit form),
+# convert between doubles and 64-bit integers, which rounds once at most,
+# and have its environment saved and restored; any x87 arithmetic would
+# round to extended precision first and change the last bits.
 set -euo pipefail
 objdump=$1
 shift
@@ -17,7 +17,7 @@ sse_total=0
 for file in "$@"; do
   ops=$(mnemonics "$file")
   x87=$(grep -E '^f[a-z0-9]*$' <<<"$ops" | sort -u || true)
-  bad=$(grep -vE '^(fldl?|fstpl?|fstl|fildll|fistpll|fisttpll|fnstcw|fstcw|fldcw|fnclex|fxch|fwait)$' <<<"$x87" | sed '/^$/d' || true)
+  bad=$(grep -vE '^(fldl?|fstpl?|fstl|fldt|fstpt|fildll|fistpll|fisttpll|fnstcw|fstcw|fldcw|fnclex|fnstenv|fldenv|fxch|fwait)$' <<<"$x87" | sed '/^$/d' || true)
   if [ -n "$bad" ]; then
     echo "$file: x87 arithmetic:" $bad
     status=1

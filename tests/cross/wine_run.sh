@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # wine_run.sh PROGRAM.exe [ARGS...]
 #
-# Runs a 32-bit Windows program under Wine, headless and without network:
-# a prefix of its own beside the program (made on first use, under a lock so
-# parallel tests share it), no debug chatter, and no Mono or Gecko installer.
+# Runs a Windows program under Wine, headless and without network: a prefix
+# of its own beside the program (made on first use, under a lock so parallel
+# tests share it; 64-bit for an x86-64 program, else 32-bit), no debug
+# chatter, and no Mono or Gecko installer.
 set -euo pipefail
 exe=$1
 shift
 dir=$(cd "$(dirname "$exe")" && pwd)
 export WINEPREFIX=${BOXLERP_WINEPREFIX:-$dir/wineprefix}
-export WINEARCH=win32
+# The machine field of the PE header, which starts where offset 0x3c says.
+pe=$(od -An -tu4 -j60 -N4 "$exe" | tr -d ' ')
+machine=$(od -An -tx2 -j$((pe + 4)) -N2 "$exe" | tr -d ' ')
+if [ "$machine" = 8664 ]; then export WINEARCH=win64; else export WINEARCH=win32; fi
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY

@@ -4,7 +4,9 @@
 //
 // Octave declares the 64-bit-size forms under the plain names, so each
 // 32-bit *_700 operation is compared with its plain name, with every int of
-// ours read as Octave's mwSize. Octave's handle is void; its class and
+// ours read as Octave's mwSize, and each *_730 operation with the same name,
+// with every size_t of ours read as mwSize (Octave's is signed, of the same
+// width). Octave's handle is void; its class and
 // complexity are enums. Everything else must agree exactly: a bool is a bool,
 // a size_t a size_t.
 #include <math.h>
@@ -22,6 +24,25 @@ template <class R, class... A> struct WideFunction<R(A...)> {
     using type = typename Wide<R>::type(typename Wide<A>::type...);
 };
 
+template <class T> struct Size64 { using type = T; };
+template <> struct Size64<size_t> { using type = mwSize; };
+template <> struct Size64<const size_t *> { using type = const mwSize *; };
+template <class F> struct Size64Function;
+template <class R, class... A> struct Size64Function<R(A...)> {
+    using type = typename Size64<R>::type(typename Size64<A>::type...);
+};
+static_assert(sizeof(mwSize) == sizeof(size_t), "Octave's sizes are as wide as size_t");
+
+// The 64-bit-size operations are the ones whose names end in _730.
+constexpr bool isSize64(const char *name) {
+    size_t n = 0;
+    while (name[n]) ++n;
+    return n > 4 && name[n - 4] == '_' && name[n - 3] == '7' && name[n - 2] == '3' && name[n - 1] == '0';
+}
+template <bool size64, class F>
+using AsOctave = typename std::conditional<size64, typename Size64Function<F>::type,
+                                           typename WideFunction<F>::type>::type;
+
 // Octave's name for each operation of ours. A new operation that is not
 // mapped here does not compile: it has to be checked too.
 #define OCTAVE_NAME_mexErrMsgTxt mexErrMsgTxt
@@ -33,6 +54,9 @@ template <class R, class... A> struct WideFunction<R(A...)> {
 #define OCTAVE_NAME_mxGetElementSize mxGetElementSize
 #define OCTAVE_NAME_mxIsSparse mxIsSparse
 #define OCTAVE_NAME_mxCreateNumericArray_700 mxCreateNumericArray
+#define OCTAVE_NAME_mxGetNumberOfDimensions_730 mxGetNumberOfDimensions
+#define OCTAVE_NAME_mxGetDimensions_730 mxGetDimensions
+#define OCTAVE_NAME_mxCreateNumericArray_730 mxCreateNumericArray
 #define OCTAVE_NAME_mxCalloc mxCalloc
 #define OCTAVE_NAME_mxMalloc mxMalloc
 #define OCTAVE_NAME_mxFree mxFree
@@ -40,7 +64,7 @@ template <class R, class... A> struct WideFunction<R(A...)> {
 #define OCTAVE_NAME_floor floor
 
 #define CHECK_libmx(ret, name, params)                                                                  \
-    static_assert(std::is_same<decltype(&OCTAVE_NAME_##name), WideFunction<ret params>::type *>::value,     \
+    static_assert(std::is_same<decltype(&OCTAVE_NAME_##name), AsOctave<isSize64(#name), ret params> *>::value, \
                   #name " is declared otherwise by the host");
 #define CHECK_libmex CHECK_libmx
 // The maths functions are overloaded in C++: the C one must be among them.

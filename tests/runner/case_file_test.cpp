@@ -24,7 +24,7 @@ TEST(CaseFile, ParsesInputsValuesAndFlags) {
     EXPECT_EQ(c.name, "two-pass_1.a");
     EXPECT_EQ(c.nlhs, 0);
     ASSERT_EQ(c.inputs.size(), 3u);
-    EXPECT_EQ(c.inputs[0].dims, (std::vector<int>{2, 1, 1}));
+    EXPECT_EQ(c.inputs[0].dims, (std::vector<int64_t>{2, 1, 1}));
     EXPECT_TRUE(c.inputs[0].complex);
     EXPECT_TRUE(sameDouble(c.inputs[0].real[1], 1.5));
     EXPECT_TRUE(sameDouble(c.inputs[0].imag[0], -__builtin_inf()));
@@ -47,6 +47,9 @@ TEST(CaseFile, RefusesMalformedFiles) {
         "case a input double 1x1 x3ff00000 end",  // short bit pattern
         "case a input double 1x1 1.5e end",       // not a number
         "case a/b end",                           // bad name
+        "case a input double 2147483648x1 1 end", // too large for an input with values
+        "case a input double 2x2 shape 1 end",    // a value after a shape-only input
+        "case a input double 9x9 complex shape end",  // shape-only inputs are real
     };
     for (const char *text : bad) {
         std::vector<TestCase> cases;
@@ -54,6 +57,18 @@ TEST(CaseFile, RefusesMalformedFiles) {
         EXPECT_FALSE(parseCaseFile(text, &cases, &error)) << text;
         EXPECT_EQ(error.rfind("line ", 0), 0u) << text;
     }
+}
+
+TEST(CaseFile, ShapeOnlyInputsHaveNoValuesAndMayExceed32Bits) {
+    std::vector<TestCase> cases;
+    std::string error;
+    ASSERT_TRUE(parseCaseFile("case wide input double 2147483648x3 shape input double 1x1 2 end", &cases, &error))
+        << error;
+    ASSERT_EQ(cases[0].inputs.size(), 2u);
+    EXPECT_TRUE(cases[0].inputs[0].shapeOnly);
+    EXPECT_EQ(cases[0].inputs[0].dims, (std::vector<int64_t>{2147483648LL, 3}));
+    EXPECT_TRUE(cases[0].inputs[0].real.empty());
+    EXPECT_FALSE(cases[0].inputs[1].shapeOnly);
 }
 
 TEST(CaseFile, FormatsBitsInLowerCaseHex) {

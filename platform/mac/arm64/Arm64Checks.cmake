@@ -31,6 +31,10 @@ add_test(NAME loader.maca64.refuses-arm64e
 add_test(NAME loader.maca64.compact-unwind
   COMMAND qemu-aarch64 ${CMAKE_BINARY_DIR}/boxlerp-unwind-test-aarch64)
 
+# The case suite in every host mode, with the cases of 64-bit sizes that
+# only a build of the 64-bit-size interface can be given.
+set_tests_properties(cases.maca64.ceiling PROPERTIES
+  ENVIRONMENT "CASE_MODES=plain dirty-bool unwind float-env dirty-bool+unwind+float-env;CASE_SETS=sizes64")
 # The cases too large for the 32-bit runners (about 10 s under qemu).
 add_test(NAME cases.maca64.large
   COMMAND bash ${tests}/cases/check_large_cases.sh ${runner})

@@ -1,0 +1,138 @@
+function out = boxlerp_build()
+%BOXLERP_BUILD  Build the boxlerp module for this MATLAB or Octave.
+%   Run from the folder that holds this file:
+%
+%       boxlerp_build
+%       addpath(fullfile(pwd, 'build', 'mex'))
+%
+%   builds build/mex/boxlerp.<mexext> with MATLAB's mex (boxlerp.mex with
+%   Octave's), from the same sources and with the same arithmetic flags as
+%   the shipped modules, so it gives the same bits: no fused multiply-add
+%   (-ffp-contract=off for GCC and clang; /fp:precise, without /fp:contract,
+%   for MSVC) and never fast-math. It prints the file it built and the
+%   compiler. FILE = boxlerp_build() also returns the file's path.
+
+  root = fileparts(mfilename('fullpath'));
+  if ~exist(fullfile(root, 'gateway', 'mex_function.cpp'), 'file')
+    error('boxlerp_build: run it from the boxlerp source folder');
+  end
+  outdir = fullfile(root, 'build', 'mex');
+  if ~exist(outdir, 'dir')
+    mkdir(outdir);
+  end
+  core = {'interp_tables.cpp', 'resample.cpp', 'pass_kernel.cpp', ...
+          'pass_kernel_avx.cpp', 'resize_strips.cpp'};
+  sources = [cellfun(@(f) fullfile(root, 'core', f), core, 'UniformOutput', false), ...
+             {fullfile(root, 'gateway', 'mex_function.cpp')}];
+  if exist('OCTAVE_VERSION', 'builtin') ~= 0
+    [file, compiler] = build_octave(root, outdir, sources);
+  else
+    [file, compiler] = build_matlab(root, outdir, sources);
+  end
+  fprintf('boxlerp_build: built %s with %s\n', file, compiler);
+  if nargout > 0
+    out = file;
+  end
+end
+
+function [file, compiler] = build_matlab(root, outdir, sources)
+  % The module declares the host operations itself (hostapi/), so the
+  % interface is chosen here: 64-bit sizes (the _730 operations; plain names
+  % on Linux) wherever the host is 64-bit, the nearest size rule on Windows.
+  ext = mexext();
+  defines = {};
+  switch ext
+    case 'mexw64'
+      defines = {'-DBOXLERP_HOST_SIZES_730', '-DBOXLERP_RULE_NEAREST'};
+    case 'mexw32'
+      defines = {'-DBOXLERP_RULE_NEAREST'};
+    case 'mexa64'
+      defines = {'-DBOXLERP_HOST_SIZES_730'};
+    case {'mexmaci64', 'mexmaca64'}
+      defines = {'-DBOXLERP_HOST_SIZES_730'};
+  end
+  cc = mex.getCompilerConfigurations('C++', 'Selected');
+  if isempty(cc)
+    error('boxlerp_build: no C++ compiler is set up for mex (see mex -setup C++)');
+  end
+  compiler = sprintf('%s %s', cc(1).Name, cc(1).Version);
+  if strcmp(cc(1).Manufacturer, 'Microsoft')
+    flags = {'COMPFLAGS=$COMPFLAGS /std:c++17 /fp:precise /EHs-c- /GR-'};
+  else
+    flags = {['CXXFLAGS=$CXXFLAGS -std=c++17 -ffp-contract=off -fno-fast-math ' ...
+              '-fno-exceptions -fno-rtti -fno-threadsafe-statics -fvisibility=hidden']};
+  end
+  mex('-silent', '-outdir', outdir, '-output', 'boxlerp', ['-I' root], defines{:}, flags{:}, sources{:});
+  file = fullfile(outdir, ['boxlerp.' ext]);
+end
+
+function [file, compiler] = build_octave(root, outdir, sources)
+  % Octave's own sizes are 64-bit: core and gateway are bound to the
+  % adapter (octave/adapter/), which checks every size before it passes it
+  % on, and which alone sees Octave's mex.h.
+  names = fullfile(root, 'octave', 'adapter', 'host_names.h');
+  adapter = fullfile(root, 'octave', 'adapter', 'octave_host.cpp');
+  objdir = fullfile(outdir, 'obj');
+  if ~exist(objdir, 'dir')
+    mkdir(objdir);
+  end
+  cxx = strtrim(mkoctfile('-p', 'CXX'));
+  [~, version] = system([cxx ' --version']);
+  version = strtrim(strtok(version, sprintf('\n')));
+  gnu = isempty(strfind(version, 'clang'));
+  arithmetic = '-O2 -ffp-contract=off -fno-fast-math';
+  % The module throws nothing and keeps nothing, but keeps its unwind
+  % tables: Octave's error exit unwinds through it.
+  module = '-fno-exceptions -fno-rtti -fno-threadsafe-statics -fvisibility=hidden -fasynchronous-unwind-tables';
+  % Setting XTRA_CXXFLAGS also drops Octave's default -pthread -fopenmp.
+  env = struct('CXXFLAGS', [arithmetic ' ' module], 'XTRA_CXXFLAGS', '-std=c++17', 'LDFLAGS', '');
+  if gnu && isunix() && ~ismac()
+    % No start files: loading the module runs none of its code.
+    env.LDFLAGS = '-static-libgcc -nostartfiles';
+  end
+  restore = set_environment(env);
+  cleanup = onCleanup(@() set_environment(restore));
+
+  objects = {};
+  for i = 1:numel(sources)
+    [~, base] = fileparts(sources{i});
+    objects{end + 1} = fullfile(objdir, [base '.o']);
+    setenv('CXXFLAGS', [env.CXXFLAGS ' -include ' names]);
+    compile(['-I' root], sources{i}, objects{end});
+  end
+  setenv('CXXFLAGS', env.CXXFLAGS);
+  objects{end + 1} = fullfile(objdir, 'octave_host.o');
+  compile(['-I' root], adapter, objects{end});
+
+  file = fullfile(outdir, 'boxlerp.mex');
+  link = {};
+  if gnu && isunix() && ~ismac()
+    exports = fullfile(objdir, 'boxlerp.exports');
+    fid = fopen(exports, 'w');
+    fputs(fid, '{ global: mexFunction; local: *; };');
+    fclose(fid);
+    link = {['-Wl,--version-script=' exports], '-Wl,--as-needed'};
+  end
+  [output, status] = mkoctfile('--mex', '-o', file, objects{:}, link{:}, '-lm');
+  if status ~= 0
+    error('boxlerp_build: linking %s failed:\n%s', file, output);
+  end
+  compiler = sprintf('%s (%s, through mkoctfile --mex of Octave %s)', cxx, version, OCTAVE_VERSION);
+end
+
+function compile(include, source, object)
+  [output, status] = mkoctfile('--mex', '-c', include, source, '-o', object);
+  if status ~= 0
+    error('boxlerp_build: compiling %s failed:\n%s', source, output);
+  end
+end
+
+% Sets the environment variables named by the fields of values and returns
+% their previous values in the same form.
+function previous = set_environment(values)
+  previous = struct();
+  for name = fieldnames(values)'
+    previous.(name{1}) = getenv(name{1});
+    setenv(name{1}, values.(name{1}));
+  end
+end

@@ -1,0 +1,160 @@
+/* The gate of the 64-bit Windows runner.
+ *
+ *   void boxlerp_gate_enter(MexFunction fn, int nlhs, mxArray **plhs,
+ *                           int nrhs, const mxArray **prhs,
+ *                           GateRegisters *seen);
+ *
+ * Loads known values into every register the Windows x64 convention makes
+ * callee-saved (RBX, RBP, RDI, RSI, R12-R15 and XMM6-XMM15), passes nlhs and
+ * nrhs with garbage in the upper halves of RCX and R8 (undefined for an int),
+ * calls fn with the 32-byte home area on a 16-byte aligned stack, and stores
+ * what came back into seen: 8 general registers, then 10 XMM registers.
+ *
+ * When the call ends in the test host's SEH exception, the gate's handler
+ * (gate_x86_64_win.cpp) unwinds to boxlerp_gate_landing with this frame's
+ * stack pointer: every frame in between, the module's included, is undone
+ * by the system's unwinder through its .pdata and .xdata, so the registers
+ * stored are the ones that unwind information restored.
+ */
+    .text
+    .globl boxlerp_gate_enter
+    .globl boxlerp_gate_landing
+    .def boxlerp_gate_enter; .scl 2; .type 32; .endef
+    .p2align 4
+/* Frame after the prologue: [0,32) the callee's home area, [32] seen,
+ * [48,208) the caller's XMM6-XMM15, then 8 pushed registers and the return
+ * address; prhs and seen arrived at entry RSP + 40 and + 48. */
+    .set SEEN, 32
+    .set XMM_SAVE, 48
+    .set FRAME, 216
+    .set ARGS, FRAME + 64 + 40
+boxlerp_gate_enter:
+    .seh_proc boxlerp_gate_enter
+    .seh_handler boxlerp_gate_handler, @except
+    pushq %rbx
+    .seh_pushreg %rbx
+    pushq %rbp
+    .seh_pushreg %rbp
+    pushq %rdi
+    .seh_pushreg %rdi
+    pushq %rsi
+    .seh_pushreg %rsi
+    pushq %r12
+    .seh_pushreg %r12
+    pushq %r13
+    .seh_pushreg %r13
+    pushq %r14
+    .seh_pushreg %r14
+    pushq %r15
+    .seh_pushreg %r15
+    subq $FRAME, %rsp
+    .seh_stackalloc FRAME
+    movaps %xmm6, XMM_SAVE+0(%rsp)
+    .seh_savexmm %xmm6, XMM_SAVE+0
+    movaps %xmm7, XMM_SAVE+16(%rsp)
+    .seh_savexmm %xmm7, XMM_SAVE+16
+    movaps %xmm8, XMM_SAVE+32(%rsp)
+    .seh_savexmm %xmm8, XMM_SAVE+32
+    movaps %xmm9, XMM_SAVE+48(%rsp)
+    .seh_savexmm %xmm9, XMM_SAVE+48
+    movaps %xmm10, XMM_SAVE+64(%rsp)
+    .seh_savexmm %xmm10, XMM_SAVE+64
+    movaps %xmm11, XMM_SAVE+80(%rsp)
+    .seh_savexmm %xmm11, XMM_SAVE+80
+    movaps %xmm12, XMM_SAVE+96(%rsp)
+    .seh_savexmm %xmm12, XMM_SAVE+96
+    movaps %xmm13, XMM_SAVE+112(%rsp)
+    .seh_savexmm %xmm13, XMM_SAVE+112
+    movaps %xmm14, XMM_SAVE+128(%rsp)
+    .seh_savexmm %xmm14, XMM_SAVE+128
+    movaps %xmm15, XMM_SAVE+144(%rsp)
+    .seh_savexmm %xmm15, XMM_SAVE+144
+    .seh_endprologue
+    movq ARGS+8(%rsp), %rax        /* seen */
+    movq %rax, SEEN(%rsp)
+    movq %rcx, %rax                /* fn */
+    movabsq $0x5ba1d00d00000000, %r10
+    movl %edx, %ecx                /* nlhs, upper half dirtied */
+    orq %r10, %rcx
+    movq %r8, %rdx                 /* plhs */
+    movl %r9d, %r8d                /* nrhs, upper half dirtied */
+    orq %r10, %r8
+    movq ARGS(%rsp), %r9           /* prhs */
+    movabsq $0xb0b0000011111111, %rbx
+    movabsq $0xb0b0000022222222, %rbp
+    movabsq $0xb0b0000033333333, %rdi
+    movabsq $0xb0b0000044444444, %rsi
+    movabsq $0xb0b0000055555555, %r12
+    movabsq $0xb0b0000066666666, %r13
+    movabsq $0xb0b0000077777777, %r14
+    movabsq $0xb0b0000088888888, %r15
+    leaq boxlerp_gate_xmm_values(%rip), %r10
+    movaps 0(%r10), %xmm6
+    movaps 16(%r10), %xmm7
+    movaps 32(%r10), %xmm8
+    movaps 48(%r10), %xmm9
+    movaps 64(%r10), %xmm10
+    movaps 80(%r10), %xmm11
+    movaps 96(%r10), %xmm12
+    movaps 112(%r10), %xmm13
+    movaps 128(%r10), %xmm14
+    movaps 144(%r10), %xmm15
+    callq *%rax
+boxlerp_gate_landing:
+    movq SEEN(%rsp), %rax
+    movq %rbx, 0(%rax)
+    movq %rbp, 8(%rax)
+    movq %rdi, 16(%rax)
+    movq %rsi, 24(%rax)
+    movq %r12, 32(%rax)
+    movq %r13, 40(%rax)
+    movq %r14, 48(%rax)
+    movq %r15, 56(%rax)
+    movups %xmm6, 64(%rax)
+    movups %xmm7, 80(%rax)
+    movups %xmm8, 96(%rax)
+    movups %xmm9, 112(%rax)
+    movups %xmm10, 128(%rax)
+    movups %xmm11, 144(%rax)
+    movups %xmm12, 160(%rax)
+    movups %xmm13, 176(%rax)
+    movups %xmm14, 192(%rax)
+    movups %xmm15, 208(%rax)
+    movaps XMM_SAVE+0(%rsp), %xmm6
+    movaps XMM_SAVE+16(%rsp), %xmm7
+    movaps XMM_SAVE+32(%rsp), %xmm8
+    movaps XMM_SAVE+48(%rsp), %xmm9
+    movaps XMM_SAVE+64(%rsp), %xmm10
+    movaps XMM_SAVE+80(%rsp), %xmm11
+    movaps XMM_SAVE+96(%rsp), %xmm12
+    movaps XMM_SAVE+112(%rsp), %xmm13
+    movaps XMM_SAVE+128(%rsp), %xmm14
+    movaps XMM_SAVE+144(%rsp), %xmm15
+    addq $FRAME, %rsp
+    popq %r15
+    popq %r14
+    popq %r13
+    popq %r12
+    popq %rsi
+    popq %rdi
+    popq %rbp
+    popq %rbx
+    ret
+    .seh_endproc
+
+/* The values XMM6-XMM15 hold across the call, two quadwords each, as the
+ * C++ half checks them. */
+    .section .rdata,"dr"
+    .globl boxlerp_gate_xmm_values
+    .p2align 4
+boxlerp_gate_xmm_values:
+    .quad 0xc0de000000000006, 0x5eed000000000006
+    .quad 0xc0de000000000007, 0x5eed000000000007
+    .quad 0xc0de000000000008, 0x5eed000000000008
+    .quad 0xc0de000000000009, 0x5eed000000000009
+    .quad 0xc0de00000000000a, 0x5eed00000000000a
+    .quad 0xc0de00000000000b, 0x5eed00000000000b
+    .quad 0xc0de00000000000c, 0x5eed00000000000c
+    .quad 0xc0de00000000000d, 0x5eed00000000000d
+    .quad 0xc0de00000000000e, 0x5eed00000000000e
+    .quad 0xc0de00000000000f, 0x5eed00000000000f

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# check_fixtures.sh RUNNER.exe FIXTURE_DIR
+#
+# Each fixture module breaks the Windows x64 contract in one way; the gate
+# must report the breach in the host mode made for it, and must not where
+# that mode is off.
+set -uo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+runner=$1
+dir=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+printf 'case call\ninput double 2x2\n1 2 3 4\ninput double 1x1 1\nend\n' > "$work/call.cases"
+status=0
+expect() {  # expect WHAT MODE FIXTURE PATTERN [absent]
+  local what=$1 mode=$2 fixture=$3 pattern=$4 absent=${5:-} out found
+  out=$(bash "$here/wine_run.sh" "$runner" --module "$dir/$fixture.mexw64" --host-mode "$mode" "$work/call.cases" 2>&1 | tr -d '\r')
+  if grep -qE -- "$pattern" <<<"$out"; then found=1; else found=0; fi
+  if { [ -z "$absent" ] && [ $found -eq 1 ]; } || { [ -n "$absent" ] && [ $found -eq 0 ]; }; then
+    echo "ok: $what"
+  else
+    echo "FAILED: $what (mode $mode, fixture $fixture, looked for '$pattern'):"; echo "$out" | head -20
+    status=1
+  fi
+}
+expect "a clobbered rsi is reported" plain clobbers_rsi_xmm7 "^host callee-saved rsi is 0x0000000000000000"
+expect "a clobbered xmm7 is reported" plain clobbers_rsi_xmm7 "^host callee-saved xmm7 is 0x0{32} "
+expect "unwinding gets through the module's frame by its unwind data" unwind hides_rbx_save "^error unwound"
+expect "what that unwind data leaves out is reported" unwind hides_rbx_save "^host callee-saved rbx is 0x0000000000000000"
+expect "the jumping host passes over the gate" plain hides_rbx_save "^host callee-saved" absent
+exit $status
