@@ -5,9 +5,9 @@
 # unwinder finds, so a host that ends a call by unwinding can step through
 # any of the module's frames: each function start (LC_FUNCTION_STARTS) lies
 # inside the __unwind_info index with an encoding (x86_64 and arm64; a
-# DWARF-mode one names an FDE of __eh_frame that covers it), or inside an FDE of __eh_frame
-# (i386, whose linker writes no __unwind_info). Read with the LLVM tools, not
-# with our loader, so the two cannot share a mistake.
+# DWARF-mode one names an FDE of __eh_frame that covers it), or inside an
+# FDE of __eh_frame (i386, whose linker writes no __unwind_info). Read with
+# the LLVM tools, not with our loader, so the two cannot share a mistake.
 set -euo pipefail
 arch=$1
 module=$2
@@ -24,7 +24,7 @@ read -r text_addr text_size < <($otool -l "$module" | awk '$1 == "sectname" {s=$
 text_end=$((text_addr + text_size))
 # FDE ranges as "start end"; the tools print i386 addresses with a carry
 # above bit 31, so they are cut to the address width.
-mask=$([ "$arch" = x86_64 ] && echo $((-1)) || echo $((0xffffffff)))
+mask=$([ "$arch" = i386 ] && echo $((0xffffffff)) || echo $((-1)))
 fdes=$($dwarfdump --eh-frame "$module" | sed -nE 's/.* FDE .*pc=([0-9a-f]+)\.\.\.([0-9a-f]+).*/\1 \2/p' |
   while read -r s e; do echo $((16#$s & mask)) $((16#$e & mask)); done)
 in_fde() {  # in_fde ADDRESS: true when an FDE covers it
