@@ -8,7 +8,8 @@
 // MODES (plain, or dirty-bool, unwind, float-env, misalign joined by '+')
 // makes the host behave as a less polite real one may; BYTES caps every
 // single allocation, beyond which the host ends the call with "Out of
-// memory.", as a host short of memory does. Exits 0 when every
+// memory.", as a host short of memory does (the cases' own inputs must fit
+// under it: the runner stops when it cannot make them). Exits 0 when every
 // case ran, 2 on a malformed file or a module that cannot be loaded.
 #include <stdint.h>
 #include <stdio.h>
