@@ -5,7 +5,10 @@
 # FPCR back, shown on a broken copy of the real bundle (the runner does not
 # enforce the code signature, so a patched copy still loads): with the
 # writes that restore the caller's FPCR turned into no-ops, the host must
-# report the module's state at mexErrMsgTxt and after the call.
+# report the module's state at mexErrMsgTxt and after the call. With every
+# write of FPCR gone, the module computes under the caller's state, and its
+# results must change: qemu honours FPCR's rounding, flush-to-zero and
+# default-NaN bits, so the mode is a real test under emulation.
 set -euo pipefail
 runner=$1
 module=$2
@@ -31,11 +34,13 @@ put32() {  # put32 FILE OFFSET VALUE (little-endian)
 read -r text_at text_size < <(section __text)
 copy=$work/never-restores
 cp "$module" "$copy"
+cp "$module" "$work/never-sets"
 restores=0 enters=0 index=0 last_read=-10
 while read -r word; do
   if [ $((0x$word & 0xffffffe0)) -eq $((0xd53b4400)) ]; then
     last_read=$index
   elif [ $((0x$word & 0xffffffe0)) -eq $((0xd51b4400)) ]; then
+    put32 "$work/never-sets" $((text_at + 4 * index)) $((0xd503201f))
     if [ $((index - last_read)) -le 2 ]; then
       enters=$((enters + 1))
     else
@@ -50,3 +55,8 @@ out=$("$runner" --module "$copy" --host-mode float-env "$cases/float_env.cases" 
 grep -q '^host floating-point state at mexErrMsgTxt' <<<"$out" || fail "float-env misses a module that keeps its own state at mexErrMsgTxt"
 grep -q '^host floating-point state after the call' <<<"$out" || fail "float-env misses a module that returns with its own state"
 echo "ok   float-env: $restores restores of FPCR removed, the host reports the state at mexErrMsgTxt and after the call"
+
+own=$("$runner" --module "$module" --host-mode float-env "$cases/float_env.cases")
+hostile=$("$runner" --module "$work/never-sets" --host-mode float-env "$cases/float_env.cases")
+[ "$own" != "$hostile" ] || fail "the results under the caller's FPCR are the module's own: is FPCR emulated?"
+echo "ok   float-env: under the caller's FPCR $(diff <(echo "$own") <(echo "$hostile") | grep -c '^>') output lines change"

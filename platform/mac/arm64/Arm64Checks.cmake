@@ -38,8 +38,9 @@ set_tests_properties(cases.maca64.ceiling PROPERTIES
 # The cases too large for the 32-bit runners (about 10 s under qemu).
 add_test(NAME cases.maca64.large
   COMMAND bash ${tests}/cases/check_large_cases.sh ${runner})
-# The float-env mode catches a module that does not hand FPCR back, shown
-# on a patched copy.
+# The float-env mode catches a module that does not hand FPCR back, and
+# qemu honours FPCR (a module that never sets it computes other bits),
+# shown on patched copies.
 add_test(NAME hostmodes.maca64.float-env-catches
   COMMAND bash ${tests}/cross/check_arm64_float_env.sh ${runner} ${module})
 # Errors the host raises inside an allocation. Not yet in float-env: the
