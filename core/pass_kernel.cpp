@@ -23,7 +23,6 @@ const int32_t kWindow = 256;
 // lines extend one after another, and so few rows stay in the first-level
 // cache and its page table until they are complete.
 const int32_t kWindowOutputs = 16;
-const int32_t kBlock = 8;  // lines computed side by side
 
 // Scalar form for lines that do not fill a block, and for builds without SSE2.
 void windowScalar(const InterpInfo *records, const RecordRun &w, bool enlarging, bool dstIsZero, int32_t kBegin, const LineSet &s, int32_t l) {
@@ -51,6 +50,8 @@ void windowScalar(const InterpInfo *records, const RecordRun &w, bool enlarging,
 }
 
 #if defined(__SSE2__)
+
+const int32_t kBlock = 8;  // lines computed side by side
 
 // tile[i * 8 + j] = sample i of line j, for n samples from src. A block of
 // fewer than eight lines repeats its last line in the lanes it lacks.
