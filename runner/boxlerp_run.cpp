@@ -1,4 +1,5 @@
-// boxlerp-run [--module PATH] [--mex-version] [--host-mode MODES] CASEFILE...
+// boxlerp-run [--module PATH] [--mex-version] [--host-mode MODES]
+//             [--allocation-limit BYTES] CASEFILE...
 // boxlerp-run [--module PATH] [--host-mode MODES] --time SHAPE...
 //
 // Loads a module, runs every case of every file through the test host and
@@ -6,7 +7,10 @@
 // text, any block it never freed and any breach of the host contract (a
 // callee-saved register or the floating-point state not handed back).
 // MODES (plain, or dirty-bool, unwind, float-env, misalign joined by '+')
-// makes the host behave as a less polite real one may. Exits 0 when every
+// makes the host behave as a less polite real one may; BYTES caps every
+// single allocation, beyond which the host ends the call with "Out of
+// memory.", as a host short of memory does (the cases' own inputs must fit
+// under it: the runner stops when it cannot make them). Exits 0 when every
 // case ran, 2 on a malformed file or a module that cannot be loaded.
 // --time times whole calls instead (time_calls.h).
 #include <stdint.h>
@@ -85,8 +89,10 @@ void runCase(const LoadedModule &module, const TestCase &tc) {
 }
 
 int usage() {
-    fprintf(stderr, "usage: boxlerp-run [--module PATH] [--mex-version] [--host-mode MODES] CASEFILE...\n"
-                    "       boxlerp-run [--module PATH] [--host-mode MODES] --time SHAPE...\n");
+    fprintf(stderr,
+            "usage: boxlerp-run [--module PATH] [--mex-version] [--host-mode MODES] [--allocation-limit BYTES] "
+            "CASEFILE...\n"
+            "       boxlerp-run [--module PATH] [--host-mode MODES] --time SHAPE...\n");
     return 2;
 }
 
@@ -109,6 +115,8 @@ int main(int argc, char **argv) {
             }
             testhost::setHostModes(modes);
         }
+        else if (arg == "--allocation-limit" && i + 1 < argc)
+            testhost::setAllocationLimit((size_t)strtoull(argv[++i], nullptr, 10));
         else if (arg.size() > 1 && arg[0] == '-') return usage();
         else files.push_back(arg);
     }

@@ -14,10 +14,17 @@ struct MachoCallSite {
     uintptr_t rbx, rbp, r12, r13, r14, r15;
 #elif defined(__i386__)
     uintptr_t ebx, esi, edi, ebp;
+#elif defined(__aarch64__)
+    uintptr_t x19, x20, x21, x22, x23, x24, x25, x26, x27, x28, x29;
+    uintptr_t d8, d9, d10, d11, d12, d13, d14, d15;  // the bits of the low halves of v8-v15
 #endif
     uintptr_t sp;  // the bundle's stack pointer once the call has returned
     uintptr_t pc;  // the return address into the bundle
 };
+
+#if defined(__aarch64__)
+static_assert(sizeof(MachoCallSite) == 168, "macho_host_entries_aarch64.S stores SP at 152 and the return at 160");
+#endif
 
 extern "C" {
 // Written by the entry of the host operation the bundle called last.

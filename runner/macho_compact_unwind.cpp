@@ -13,7 +13,11 @@ namespace macho_unwind {
 namespace {
 
 constexpr uint32_t kModeMask = 0x0f000000;
+#if defined(__aarch64__)
+constexpr uint32_t kModeDwarf = 0x03000000;
+#else
 constexpr uint32_t kModeDwarf = 0x04000000;
+#endif
 constexpr uint32_t kDwarfOffsetMask = 0x00ffffff;
 constexpr uint32_t kPageRegular = 2;
 constexpr uint32_t kPageCompressed = 3;
@@ -195,9 +199,11 @@ bool stepCompact(const CompactEntry &entry, const Memory &memory, const Frame &f
         *error = "compact unwind encoding " + hex(e) + " is of a mode not supported";
         return false;
     }
+#elif defined(__aarch64__)
+    return stepCompactArm64(entry, memory, frame, caller, error);
 #else
     (void)entry, (void)memory, (void)frame, (void)caller;
-    *error = "compact unwind information is read for x86_64 bundles only";
+    *error = "compact unwind information is read for x86_64 and arm64 bundles only";
     return false;
 #endif
 }

@@ -30,8 +30,14 @@ constexpr uint32_t kOwnCpu = macho::kCpuI386;
 constexpr uint32_t kOwnSegment = macho::kSegment;
 constexpr size_t kHeaderSize = 28;
 constexpr const char *kOwnArch = "i386";
+#elif defined(__aarch64__)
+constexpr uint32_t kOwnMagic = macho::kMagic64;
+constexpr uint32_t kOwnCpu = macho::kCpuArm64;
+constexpr uint32_t kOwnSegment = macho::kSegment64;
+constexpr size_t kHeaderSize = 32;
+constexpr const char *kOwnArch = "arm64";
 #else
-#error "the Mach-O loader runs Intel bundles in an Intel process of the same width"
+#error "the Mach-O loader runs bundles in a process of the same architecture and width"
 #endif
 constexpr uint64_t kPointerSize = sizeof(void *);
 
@@ -93,6 +99,11 @@ private:
         const uint32_t cpu = read32(file_, 4);
         if (magic != kOwnMagic || cpu != kOwnCpu)
             return fail("built for CPU type " + hex(cpu) + "; this runner loads " + kOwnArch + " bundles");
+#if defined(__aarch64__)
+        // arm64e signs its pointers, which only chained fixups can express.
+        if ((read32(file_, 8) & macho::kCpuSubtypeMask) != macho::kCpuSubtypeArm64All)
+            return fail("CPU subtype " + hex(read32(file_, 8)) + " is not plain arm64 (arm64e is not supported)");
+#endif
         const uint32_t fileType = read32(file_, 12);
         if (fileType != macho::kFileBundle) return fail("file type " + std::to_string(fileType) + " is not a bundle");
         ncmds_ = read32(file_, 16);
@@ -162,6 +173,8 @@ private:
             case macho::kFunctionStarts:
             case macho::kDataInCode:
                 break;  // for debuggers and tools: nothing to do at load time
+            case macho::kCodeSignature:
+                break;  // checked by the kernel on a Mac; its hashes are tested, not enforced here
             case macho::kDyldChainedFixups:
             case macho::kDyldExportsTrie:
                 return fail("chained fixups (load command " + hex(cmd) +

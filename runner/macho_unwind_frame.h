@@ -25,6 +25,13 @@ constexpr int kRegisterCount = 9;
 constexpr int kStackPointer = 5;
 constexpr int kFramePointer = 4;
 constexpr int kReturnAddress = 8;
+#elif defined(__aarch64__)
+// DWARF numbers: x0-x30 (x29 the frame pointer, x30 the link register), sp,
+// and from 64 the vector registers, of which d8-d15 (72-79) are kept.
+constexpr int kRegisterCount = 80;
+constexpr int kStackPointer = 31;
+constexpr int kFramePointer = 29;
+constexpr int kReturnAddress = 30;
 #endif
 
 struct Frame {
@@ -61,10 +68,16 @@ struct CompactEntry {
     uint32_t encoding = 0;
 };
 bool findCompactEntry(const MachoUnwindImage &image, uintptr_t address, CompactEntry *entry, std::string *error);
-// An x86_64 DWARF-mode encoding names its FDE by offset in __eh_frame.
+// A DWARF-mode encoding names its FDE by offset in __eh_frame.
 bool isDwarfMode(uint32_t encoding, uint32_t *fdeOffset);
 bool stepCompact(const CompactEntry &entry, const Memory &memory, const Frame &frame, Frame *caller,
                  std::string *error);
+#if defined(__aarch64__)
+// The arm64 encodings (macho_compact_unwind_arm64.cpp), which stepCompact
+// hands on to.
+bool stepCompactArm64(const CompactEntry &entry, const Memory &memory, const Frame &frame, Frame *caller,
+                      std::string *error);
+#endif
 
 // Steps with the FDE that covers address: the one at fdeOffset in
 // __eh_frame, or (fdeOffset < 0) the one found by searching it. A search

@@ -26,6 +26,9 @@ extern "C" {
 #include "hostapi/host_operations.h"
 #undef BOXLERP_HOST_OPERATION
 __attribute__((visibility("hidden"))) MachoCallSite boxlerp_macho_call_site;
+#if defined(__aarch64__)
+extern char boxlerp_macho_apple_mxIsSparse[];
+#endif
 }
 
 namespace {
@@ -68,6 +71,11 @@ const char *const kInstallName_libc = kLibSystem;
 // Every operation of the list, bound to the entry of the test host's (or
 // the C library's) function of exactly the listed type.
 const HostSymbol kHostSymbols[] = {
+#if defined(__aarch64__)
+    // Found first: mxIsSparse's bool as Apple's arm64 convention returns it
+    // (macho_host_entries_aarch64.S).
+    {kLibMx, "_mxIsSparse", boxlerp_macho_apple_mxIsSparse},
+#endif
 #define BOXLERP_HOST_OPERATION(lib, ret, name, params) \
     {kInstallName_##lib, "_" #name, entry(static_cast<ret(*) params>(&name), boxlerp_macho_entry_##name)},
 #include "hostapi/host_operations.h"

@@ -1,4 +1,4 @@
-# Shared by the Mac toolchains: clang cross-compiling for an Intel macOS
+# Shared by the Mac toolchains: clang cross-compiling for a macOS
 # target with no Apple SDK. The few C declarations the module needs come from
 # platform/mac/include; the host and system libraries are our own stubs
 # (platform/mac/stubs); the linker is driven directly.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # check_macho_module.sh ARCH MODULE EXPORT...
 #
-# The shipped shape of a Mac module: a Mach-O bundle for ARCH (i386 or
+# The shipped shape of a Mac module: a Mach-O bundle for ARCH (i386, arm64 or
 # x86_64) that exports exactly the given symbols; loads libmx, libmex and
 # libmat from beside itself and libSystem from the system, in that order;
 # takes every host operation from the library that provides it, and ceil and
@@ -22,6 +22,7 @@ read -r magic cpu _ _ filetype _ <<<"$header"
 case "$arch" in
   i386) [ "$magic" = MH_MAGIC ] && [ "$cpu" = I386 ] || fail "not a 32-bit i386 Mach-O file: $header" ;;
   x86_64) [ "$magic" = MH_MAGIC_64 ] && [ "$cpu" = X86_64 ] || fail "not a 64-bit x86_64 Mach-O file: $header" ;;
+  arm64) [ "$magic" = MH_MAGIC_64 ] && [ "$cpu" = ARM64 ] || fail "not a 64-bit arm64 Mach-O file: $header" ;;
   *) fail "unknown architecture $arch" ;;
 esac
 [ "$filetype" = BUNDLE ] || fail "file type $filetype, not BUNDLE"

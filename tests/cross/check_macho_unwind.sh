@@ -4,10 +4,10 @@
 # Every function of a Mac bundle has unwind information that the platform's
 # unwinder finds, so a host that ends a call by unwinding can step through
 # any of the module's frames: each function start (LC_FUNCTION_STARTS) lies
-# inside the __unwind_info index with an encoding (x86_64; a DWARF-mode one
-# names an FDE of __eh_frame that covers it), or inside an FDE of __eh_frame
-# (i386, whose linker writes no __unwind_info). Read with the LLVM tools, not
-# with our loader, so the two cannot share a mistake.
+# inside the __unwind_info index with an encoding (x86_64 and arm64; a
+# DWARF-mode one names an FDE of __eh_frame that covers it), or inside an
+# FDE of __eh_frame (i386, whose linker writes no __unwind_info). Read with
+# the LLVM tools, not with our loader, so the two cannot share a mistake.
 set -euo pipefail
 arch=$1
 module=$2
@@ -24,7 +24,7 @@ read -r text_addr text_size < <($otool -l "$module" | awk '$1 == "sectname" {s=$
 text_end=$((text_addr + text_size))
 # FDE ranges as "start end"; the tools print i386 addresses with a carry
 # above bit 31, so they are cut to the address width.
-mask=$([ "$arch" = x86_64 ] && echo $((-1)) || echo $((0xffffffff)))
+mask=$([ "$arch" = i386 ] && echo $((0xffffffff)) || echo $((-1)))
 fdes=$($dwarfdump --eh-frame "$module" | sed -nE 's/.* FDE .*pc=([0-9a-f]+)\.\.\.([0-9a-f]+).*/\1 \2/p' |
   while read -r s e; do echo $((16#$s & mask)) $((16#$e & mask)); done)
 in_fde() {  # in_fde ADDRESS: true when an FDE covers it
@@ -34,7 +34,9 @@ in_fde() {  # in_fde ADDRESS: true when an FDE covers it
 }
 
 case "$arch" in
-  x86_64)
+  x86_64 | arm64)
+    # The DWARF mode of the compact encodings is 4 on x86_64, 3 on arm64.
+    dwarf_mode=$([ "$arch" = x86_64 ] && echo $((0x04000000)) || echo $((0x03000000)))
     info=$($objdump --macho --unwind-info "$module")
     grep -q 'Contents of __unwind_info section' <<<"$info" || fail "has no __unwind_info"
     # The last top-level entry marks the end of what the index covers.
@@ -48,7 +50,7 @@ case "$arch" in
       encoding=
       while read -r offset e; do ((offset <= 16#$start)) && encoding=$e; done <<<"$entries"
       [ -n "$encoding" ] && ((encoding != 0)) || fail "function at 0x$start has no compact unwind encoding"
-      if (((encoding & 0x0f000000) == 0x04000000)); then
+      if (((encoding & 0x0f000000) == dwarf_mode)); then
         in_fde $((16#$start)) || fail "function at 0x$start is DWARF-mode ($encoding) but no FDE covers it"
       fi
     done

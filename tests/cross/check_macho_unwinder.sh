@@ -28,11 +28,14 @@ bad() { echo "FAIL $1: $2"; status=1; }
 # --- the fixture, through every frame kind ---------------------------------
 printf 'case raises\ninput double 1x1\n1\nend\ncase host-raises\ninput double 1x1\n1\ninput double 1x1\n1\nend\ncase returns\nend\n' > "$work/fixture.cases"
 want_fixture=$'case raises\nerror Raised four frames deep.\ncase host-raises\nerror Out of memory.\ncase returns'
-if [ "$arch" = x86_64 ]; then
-  # RBP frame, frameless, frameless with the size in the code, DWARF-mode.
+# x86_64: RBP frame, frameless, frameless with the size in the code,
+# DWARF-mode. arm64: DWARF-mode (clang describes a frame without a frame
+# record so) and frame-based.
+want_modes=$([ "$arch" = x86_64 ] && echo 1234 || echo 34)
+if [ "$arch" != i386 ]; then
   modes=$($objdump --macho --unwind-info "$fixture" |
           sed -nE 's/.*function offset=.*encoding(\[[0-9]+\])?=0x0?([0-9a-f])[0-9a-f]{6}$/\2/p' | sort -u | tr -d '\n')
-  [ "$modes" = 1234 ] || bad fixture-kinds "the fixture's compact encodings are of modes '$modes', not 1234"
+  [ "$modes" = "$want_modes" ] || bad fixture-kinds "the fixture's compact encodings are of modes '$modes', not $want_modes"
 fi
 for mode in plain unwind; do
   out=$("$runner" --module "$fixture" --host-mode $mode "$work/fixture.cases" 2>&1) || true
@@ -75,7 +78,7 @@ section() { $otool -l "$module" | awk -v want="$1" '$1 == "sectname" {s=$2} s ==
                                                    s == want && $1 == "offset" {o=$2} END {print o, n}'; }
 entry=$(( $($objdump --macho --exports-trie "$module" | awk '$2 == "_mexFunction" {print $1}') ))
 
-if [ "$arch" = x86_64 ]; then
+if [ "$arch" != i386 ]; then
   read -r info _ <<<"$(section __unwind_info)"
   # What lld 14 did: the index ends before mexFunction.
   f=$(variant index-ends-early)
@@ -92,7 +95,17 @@ if [ "$arch" = x86_64 ]; then
     [ -n "$words" ] || bad rewrite "encoding $encoding not found in __unwind_info"
     for i in $words; do put32 "$1" "$2" $((at + i)); done
   }
-  if (((encoding & 0x0f000000) == 0x01000000 && (encoding & 7) && (encoding >> 3 & 7))); then
+  if [ "$arch" = arm64 ]; then
+    if (((encoding & 0x0f000000) == 0x04000000 && (encoding & 0x001) && (encoding & 0x002))); then
+      # A frame whose first saved pair is left out: every pair below it is
+      # read one pair too high.
+      f=$(variant pair-left-out)
+      rewrite "$f" $((encoding & ~0x001))
+      expect_lost_registers saved-pair-left-out "$f"
+    else
+      bad pair-left-out "mexFunction's encoding $encoding is not a frame with the x19 and x21 pairs saved"
+    fi
+  elif (((encoding & 0x0f000000) == 0x01000000 && (encoding & 7) && (encoding >> 3 & 7))); then
     # An RBP frame whose first two saved registers are named the other way round.
     f=$(variant registers-swapped)
     rewrite "$f" $(((encoding & ~0x3f) | (encoding & 7) << 3 | (encoding >> 3 & 7)))

@@ -21,6 +21,8 @@ int fixtureDwarfOnly(int depth, int raise);
 // that uses them does.
 #if defined(__x86_64__)
 #define FIXTURE_USE_REGISTERS() __asm__ volatile("" ::: "rbx", "r12", "r13", "r14", "r15")
+#elif defined(__aarch64__)
+#define FIXTURE_USE_REGISTERS() __asm__ volatile("" ::: "x19", "x20", "x21", "x22", "x23", "d8", "d9")
 #else
 #define FIXTURE_USE_REGISTERS() __asm__ volatile("" ::: "ebx", "esi", "edi")
 #endif
