@@ -20,9 +20,9 @@ function out = boxlerp_build()
   if ~exist(outdir, 'dir')
     mkdir(outdir);
   end
-  core = {'interp_tables.cpp', 'resample.cpp', 'pass_kernel.cpp', ...
-          'pass_kernel_avx.cpp', 'resize_strips.cpp'};
-  sources = [cellfun(@(f) fullfile(root, 'core', f), core, 'UniformOutput', false), ...
+  % Every file of core/, as the CMake build and the Octave package take them.
+  core = dir(fullfile(root, 'core', '*.cpp'));
+  sources = [cellfun(@(f) fullfile(root, 'core', f), {core.name}, 'UniformOutput', false), ...
              {fullfile(root, 'gateway', 'mex_function.cpp')}];
   if exist('OCTAVE_VERSION', 'builtin') ~= 0
     [file, compiler] = build_octave(root, outdir, sources);

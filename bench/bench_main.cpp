@@ -1,9 +1,11 @@
 // Times one resize per shape with every contender in the same run and prints
 // medians and ratios. Single thread throughout: OpenCV is told to use one.
 //
-//   boxlerp-bench [--smoke] [--reps N] [--only NAME]
+//   boxlerp-bench [--smoke] [--reps N] [--only NAME] [--kernel NAME] [--data FILE]
 //
-// --smoke runs the two small shapes once each (a few seconds, for CI).
+// --smoke runs the two small shapes once each (a few seconds, for CI);
+// --kernel times the passes with one kernel (scalar, sse2, avx, avx512);
+// --data writes "shape call/opencv passes/floor" lines for the chart.
 #include <math.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -24,6 +26,8 @@
 #include <opencv2/imgproc.hpp>
 
 #include "core/boxlerp_core.h"
+#include "core/cpu_features.h"
+#include "core/resize_schedule.h"
 #include "gateway/size_rules.h"
 #include "testhost/test_host.h"
 #include "tests/reference/resample_reference.h"
@@ -120,11 +124,15 @@ void straightforward(const double *a, double *buffer, double *b, int inRows, int
     resampleReference(buffer, b, inCols, outCols, outRows, planes);
 }
 
-// boxlerp's own passes, fused in strips, strip and result preallocated.
-const bool kPassesOverwrite = true;  // every element of the result is written
-void boxlerpPasses(const double *a, double *buffer, double *b, int inRows, int inCols, int outRows, int outCols,
-                   int planes) {
-    resizePlanes(a, b, buffer, stripColsFor(outRows, inCols), inRows, inCols, outRows, outCols, planes);
+// boxlerp's own passes, fused in strips, into a preallocated result (the
+// strip and tables are the passes' own).
+Isa g_kernel = kIsaBest;
+Isa boxlerpPasses(const double *a, double *b, int inRows, int inCols, int outRows, int outCols, int planes) {
+    ScheduleRequest request;
+    request.isa = g_kernel;
+    request.stripCols = 0;
+    request.blockRows = 0;
+    return resizePlanesAs(request, a, b, inRows, inCols, outRows, outCols, planes);
 }
 
 void opencvResize(const double *a, double *b, int inRows, int inCols, int outRows, int outCols, int planes) {
@@ -144,7 +152,8 @@ void opencvResize(const double *a, double *b, int inRows, int inCols, int outRow
 
 struct Row {
     std::string name;
-    double floor, passes, call, opencv, reference;
+    double floor, passes, call, opencv, opencvFresh, reference;
+    Isa kernel;
     bool exact;
 };
 
@@ -183,14 +192,9 @@ Row measure(const Shape &s, bool smoke) {
                              std::fill(want.begin(), want.end(), 0.0);
                          },
                          smoke);
-    r.passes = median([&] { boxlerpPasses(a, buffer.data(), got.data(), inRows, inCols, outRows, outCols, planes); },
-                      [&] {
-                          if (!kPassesOverwrite) {
-                              std::fill(buffer.begin(), buffer.end(), 0.0);
-                              std::fill(got.begin(), got.end(), 0.0);
-                          }
-                      },
-                      smoke);
+    // Every element of the result is written, so it is not cleared between runs.
+    r.passes = median([&] { r.kernel = boxlerpPasses(a, got.data(), inRows, inCols, outRows, outCols, planes); },
+                      [] {}, smoke);
     r.exact = memcmp(got.data(), want.data(), nOut * sizeof(double)) == 0;
 
     // The whole call as a user makes it: result array, buffer and tables.
@@ -234,8 +238,42 @@ Row measure(const Shape &s, bool smoke) {
     testhost::destroyArray(second);
 
     r.opencv = median([&] { opencvResize(a, got.data(), inRows, inCols, outRows, outCols, planes); }, [] {}, smoke);
+    // As the call does: into a result created for it, whose pages are new.
+    double *fresh = nullptr;
+    r.opencvFresh = median(
+        [&] {
+            fresh = (double *)malloc(nOut * sizeof(double));
+            opencvResize(a, fresh, inRows, inCols, outRows, outCols, planes);
+        },
+        [&] {
+            free(fresh);
+            fresh = nullptr;
+        },
+        smoke);
+    free(fresh);
     testhost::destroyArray(aArray);
     return r;
+}
+
+const char *kernelName(Isa isa) {
+    switch (isa) {
+    case kIsaScalar: return "scalar";
+    case kIsaSse2: return "sse2";
+    case kIsaAvx: return "avx";
+    case kIsaAvx512: return "avx512";
+    case kIsaNeon: return "neon";
+    }
+    return "best";
+}
+
+bool kernelNamed(const char *name, Isa *isa) {
+    for (Isa k : {kIsaScalar, kIsaSse2, kIsaAvx, kIsaAvx512, kIsaNeon}) {
+        if (!strcmp(name, kernelName(k))) {
+            *isa = k;
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -243,30 +281,44 @@ Row measure(const Shape &s, bool smoke) {
 int main(int argc, char **argv) {
     bool smoke = false;
     std::string only;
+    const char *dataFile = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (!strcmp(argv[i], "--smoke")) smoke = true;
         else if (!strcmp(argv[i], "--reps") && i + 1 < argc) g_reps = atoi(argv[++i]);
         else if (!strcmp(argv[i], "--only") && i + 1 < argc) only = argv[++i];
-        else {
-            fprintf(stderr, "usage: boxlerp-bench [--smoke] [--reps N] [--only NAME]\n");
+        else if (!strcmp(argv[i], "--data") && i + 1 < argc) dataFile = argv[++i];
+        else if (!(!strcmp(argv[i], "--kernel") && i + 1 < argc && kernelNamed(argv[++i], &g_kernel))) {
+            fprintf(stderr,
+                    "usage: boxlerp-bench [--smoke] [--reps N] [--only NAME] [--kernel scalar|sse2|avx|avx512] "
+                    "[--data FILE]\n");
             return 2;
         }
     }
     cv::setNumThreads(1);
-    printf("medians in ms, single thread; ratios from this run\n");
-    printf("%-22s %9s %9s %9s %9s %9s | %8s %8s %8s %8s %s\n", "shape", "floor", "passes", "call", "opencv",
-           "straight", "pas/ocv", "pas/flr", "str/pas", "call/ocv", "bits");
+    const CpuFacts cpu = queryCpu();
+    printf("medians in ms, single thread; ratios from this run; widest kernel %s, L2 %d KiB\n",
+           kernelName(cpu.widest), cpu.l2Bytes / 1024);
+    printf("%-22s %8s %8s %8s %8s %8s %9s | %7s %7s %7s %7s %8s %s\n", "shape", "floor", "passes", "call", "opencv",
+           "ocv-new", "straight", "pas/ocv", "pas/flr", "str/pas", "call/ocv", "call/new", "bits");
+    FILE *data = dataFile ? fopen(dataFile, "w") : nullptr;
+    if (dataFile && !data) {
+        perror(dataFile);
+        return 1;
+    }
     bool allExact = true;
     for (const Shape &s : kShapes) {
         if (smoke && !s.smoke) continue;
         if (!only.empty() && only != s.name) continue;
         const Row r = measure(s, smoke);
         allExact = allExact && r.exact;
-        printf("%-22s %9.2f %9.2f %9.2f %9.2f %9.2f | %8.2f %8.2f %8.1f %8.2f %s\n", r.name.c_str(), 1e3 * r.floor,
-               1e3 * r.passes, 1e3 * r.call, 1e3 * r.opencv, 1e3 * r.reference, r.passes / r.opencv,
-               r.passes / r.floor, r.reference / r.passes, r.call / r.opencv, r.exact ? "same" : "DIFFER");
+        printf("%-22s %8.2f %8.2f %8.2f %8.2f %8.2f %9.2f | %7.2f %7.2f %7.1f %7.2f %8.2f %s %s\n", r.name.c_str(),
+               1e3 * r.floor, 1e3 * r.passes, 1e3 * r.call, 1e3 * r.opencv, 1e3 * r.opencvFresh, 1e3 * r.reference,
+               r.passes / r.opencv, r.passes / r.floor, r.reference / r.passes, r.call / r.opencv,
+               r.call / r.opencvFresh, r.exact ? "same" : "DIFFER", kernelName(r.kernel));
         fflush(stdout);
+        if (data) fprintf(data, "\"%s\" %.4f %.4f\n", r.name.c_str(), r.call / r.opencvFresh, r.passes / r.floor);
     }
+    if (data) fclose(data);
     if (!allExact) {
         fprintf(stderr, "boxlerp differs from the straightforward passes\n");
         return 1;

@@ -2,10 +2,14 @@
 set(BOXLERP_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 set(BOXLERP_CORE_SOURCES
   ${BOXLERP_ROOT}/core/interp_tables.cpp
-  ${BOXLERP_ROOT}/core/resample.cpp
-  ${BOXLERP_ROOT}/core/pass_kernel.cpp
-  ${BOXLERP_ROOT}/core/pass_kernel_avx.cpp
-  ${BOXLERP_ROOT}/core/resize_strips.cpp)
+  ${BOXLERP_ROOT}/core/taps.cpp
+  ${BOXLERP_ROOT}/core/cpu_features.cpp
+  ${BOXLERP_ROOT}/core/resize_strips.cpp
+  ${BOXLERP_ROOT}/core/kernel_scalar.cpp
+  ${BOXLERP_ROOT}/core/kernel_sse2.cpp
+  ${BOXLERP_ROOT}/core/kernel_avx.cpp
+  ${BOXLERP_ROOT}/core/kernel_avx512.cpp
+  ${BOXLERP_ROOT}/core/kernel_neon.cpp)
 set(BOXLERP_GATEWAY_SOURCES ${BOXLERP_ROOT}/gateway/mex_function.cpp)
 
 # No exceptions, no RTTI, no thread-safe-static guards, nothing visible but

@@ -1,6 +1,8 @@
-// Resampling core: interpolation tables for one dimension and the separable
-// pass that applies them. The core touches the host only through mxMalloc and
-// mxFree; it knows nothing of arrays, classes or errors.
+// Resampling core: interpolation tables for one dimension (as records, the
+// form the straightforward passes in tests/reference/ read) and the two
+// separable passes. The core touches the host only through
+// mxMalloc, mxCalloc and mxFree; it knows nothing of arrays, classes or
+// errors.
 #ifndef BOXLERP_CORE_H
 #define BOXLERP_CORE_H
 
@@ -25,26 +27,14 @@ InterpInfo *interpInfoUp(int32_t inLen, int32_t outLen, int32_t *count);
 // written; the block may hold room for more. The caller frees it with mxFree.
 InterpInfo *interpInfoDn(int32_t inLen, int32_t outLen, int32_t *count);
 
-// Resamples every line of every plane from inLen to outLen samples and writes
-// it transposed: sample k of line l of plane p lands at
-// dst[p*nLines*outLen + k*nLines + l]. Shrinking (or equal lengths) adds into
-// dst, so dst must hold zeros; enlarging overwrites.
-void resample(const double *src, double *dst, int32_t inLen, int32_t outLen,
-              int32_t nLines, int32_t nPlanes);
-
-// Columns of the intermediate that resizePlanes works on at a time, sized
-// so that a strip of them stays in cache: at most inCols, and at least 16
-// (or inCols when it is smaller).
-int32_t stripColsFor(int32_t outRows, int32_t inCols);
-
-// Both passes of a resize, giving the bits that resample from src into a
-// zero-filled intermediate and resample from there into a zero-filled dst
-// give. The intermediate is made stripCols columns at a time in strip
-// (outRows * stripCols doubles) and consumed by the second pass while still
-// in cache. Every element of dst is written; its old content is never read.
-// Builds one table per dimension and frees both; an empty result needs
-// (and builds) none.
-void resizePlanes(const double *src, double *dst, double *strip, int32_t stripCols, int32_t inRows,
-                  int32_t inCols, int32_t outRows, int32_t outCols, int32_t nPlanes);
+// Both passes of a resize: the bits of the straightforward passes, which
+// resample every column of every plane of src into a zero-filled
+// intermediate of outRows x inCols and then every row of that into dst.
+// Every element of dst is written; its old content is never read. Takes
+// from the host, in this order, the row table, the column table (each in
+// compact form) and one strip of the intermediate, and frees them all; an
+// empty result takes (and builds) nothing.
+void resizePlanes(const double *src, double *dst, int32_t inRows, int32_t inCols, int32_t outRows,
+                  int32_t outCols, int32_t nPlanes);
 
 #endif

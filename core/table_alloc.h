@@ -1,4 +1,4 @@
-// Byte size of a table of n records, formed without overflow.
+// Host blocks whose byte size is formed without overflow.
 #ifndef BOXLERP_TABLE_ALLOC_H
 #define BOXLERP_TABLE_ALLOC_H
 
@@ -11,10 +11,13 @@
 // A request that cannot be expressed in size_t asks for SIZE_MAX bytes, which
 // no host can deliver: the host then ends the call instead of handing back a
 // block that is too small.
+static inline void *allocBytes(uint64_t bytes) {
+    return mxMalloc(bytes > (uint64_t)SIZE_MAX ? SIZE_MAX : (size_t)bytes);
+}
+
 static inline InterpInfo *allocTable(int64_t records) {
     if (records <= 0) return (InterpInfo *)mxMalloc(0);
-    if ((uint64_t)records > SIZE_MAX / sizeof(InterpInfo)) return (InterpInfo *)mxMalloc(SIZE_MAX);
-    return (InterpInfo *)mxMalloc((size_t)records * sizeof(InterpInfo));
+    return (InterpInfo *)allocBytes((uint64_t)records * sizeof(InterpInfo));
 }
 
 #endif

@@ -237,9 +237,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (outcome.failed) {
         check(plhs[0] == nullptr, "a failed call yields no output", outcome);
         if (outcome.message == "Out of memory.") {
-            // The call can be holding the intermediate strip and the first
-            // table when the host refuses the second table.
-            check(outcome.leakedBlocks <= 2, "the host ends the call holding at most the strip and one table", outcome);
+            // The call can be holding both tables when the host refuses
+            // the strip.
+            check(outcome.leakedBlocks <= 2, "the host ends the call holding at most two tables", outcome);
         } else {
             check(isModuleMessage(outcome.message), "the error is one of the module's", outcome);
             check(outcome.arraysCreated == 0 && outcome.blocksAllocated == 0,

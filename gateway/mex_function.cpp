@@ -99,7 +99,6 @@ extern "C" BOXLERP_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs,
     if (!fitsElementLimit(inRows, inCols, nPlanes) || !fitsElementLimit(outRows, inCols, nPlanes) ||
         !fitsElementLimit(outRows, outCols, nPlanes))
         failWith(caller, MSG_TOO_MANY_ELEMENTS);
-    const int32_t stripCols = stripColsFor(outRows, inCols);
 
     // The host creates and allocates under the caller's state: an error it
     // raises there leaves that state in force.
@@ -110,14 +109,8 @@ extern "C" BOXLERP_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs,
 
     const double *src = (const double *)mxGetData(a);
     double *dst = (double *)mxGetData(b);
-    const size_t elementSize = mxGetElementSize(a);
-
-    // The intermediate holds a strip of columns of the first pass's output
-    // at a time rather than all of it (the element limit above still applies
-    // to the whole): the second pass takes each strip while it is in cache.
-    double *strip = (double *)mxCalloc((size_t)outRows * (size_t)stripCols, elementSize);
+    // The core takes its tables and strip from the host itself.
     floatEnvEnter();
-    resizePlanes(src, dst, strip, stripCols, inRows, inCols, outRows, outCols, nPlanes);
+    resizePlanes(src, dst, inRows, inCols, outRows, outCols, nPlanes);
     floatEnvWrite(caller);
-    mxFree(strip);
 }

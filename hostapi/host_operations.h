@@ -27,7 +27,6 @@ BOXLERP_HOST_OPERATION(libmx, const int *, mxGetDimensions_700, (const mxArray *
 BOXLERP_HOST_OPERATION(libmx, mxClassID, mxGetClassID, (const mxArray *array))
 BOXLERP_HOST_OPERATION(libmx, double, mxGetScalar, (const mxArray *array))
 BOXLERP_HOST_OPERATION(libmx, void *, mxGetData, (const mxArray *array))
-BOXLERP_HOST_OPERATION(libmx, size_t, mxGetElementSize, (const mxArray *array))
 BOXLERP_HOST_OPERATION(libmx, bool, mxIsSparse, (const mxArray *array))
 BOXLERP_HOST_OPERATION(libmx, mxArray *, mxCreateNumericArray_700, (int ndim, const int *dims, mxClassID classID, mxComplexity complexity))
 BOXLERP_HOST_OPERATION(libmx, size_t, mxGetNumberOfDimensions_730, (const mxArray *array))

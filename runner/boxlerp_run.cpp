@@ -1,5 +1,6 @@
 // boxlerp-run [--module PATH] [--mex-version] [--host-mode MODES]
 //             [--allocation-limit BYTES] CASEFILE...
+// boxlerp-run [--module PATH] [--host-mode MODES] --time SHAPE...
 //
 // Loads a module, runs every case of every file through the test host and
 // prints what each call gave: the output array bit for bit, or the error
@@ -11,6 +12,7 @@
 // memory.", as a host short of memory does (the cases' own inputs must fit
 // under it: the runner stops when it cannot make them). Exits 0 when every
 // case ran, 2 on a malformed file or a module that cannot be loaded.
+// --time times whole calls instead (time_calls.h).
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -20,6 +22,7 @@
 
 #include "case_file.h"
 #include "module_loader.h"
+#include "time_calls.h"
 #include "testhost/test_host.h"
 
 namespace {
@@ -88,7 +91,8 @@ void runCase(const LoadedModule &module, const TestCase &tc) {
 int usage() {
     fprintf(stderr,
             "usage: boxlerp-run [--module PATH] [--mex-version] [--host-mode MODES] [--allocation-limit BYTES] "
-            "CASEFILE...\n");
+            "CASEFILE...\n"
+            "       boxlerp-run [--module PATH] [--host-mode MODES] --time SHAPE...\n");
     return 2;
 }
 
@@ -96,12 +100,13 @@ int usage() {
 
 int main(int argc, char **argv) {
     std::string modulePath = defaultModulePath(argv[0]);
-    bool printVersion = false;
+    bool printVersion = false, timing = false;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--module" && i + 1 < argc) modulePath = argv[++i];
         else if (arg == "--mex-version") printVersion = true;
+        else if (arg == "--time") timing = true;
         else if (arg == "--host-mode" && i + 1 < argc) {
             unsigned modes = 0;
             if (!testhost::parseHostModes(argv[++i], &modes)) {
@@ -119,7 +124,7 @@ int main(int argc, char **argv) {
 
     // Parse everything first: a malformed file runs nothing.
     std::vector<std::vector<TestCase>> suites;
-    for (const std::string &file : files) {
+    for (const std::string &file : timing ? std::vector<std::string>() : files) {
         std::string text, error;
         if (!readCaseFile(file, &text)) {
             fprintf(stderr, "boxlerp-run: cannot read %s\n", file.c_str());
@@ -140,6 +145,7 @@ int main(int argc, char **argv) {
         return 2;
     }
     if (printVersion) printf("mexVersion %s\n", module.mexVersion ? module.mexVersion() : "none");
+    if (timing) return timeCalls(module, files);
     for (const std::vector<TestCase> &cases : suites)
         for (const TestCase &tc : cases) runCase(module, tc);
     return fflush(stdout) == 0 ? 0 : 2;

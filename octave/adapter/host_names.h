@@ -16,7 +16,6 @@
 #define mxGetClassID boxlerp_oct_mxGetClassID
 #define mxGetScalar boxlerp_oct_mxGetScalar
 #define mxGetData boxlerp_oct_mxGetData
-#define mxGetElementSize boxlerp_oct_mxGetElementSize
 #define mxIsSparse boxlerp_oct_mxIsSparse
 #define mxCreateNumericArray_700 boxlerp_oct_mxCreateNumericArray_700
 #define mxCalloc boxlerp_oct_mxCalloc

@@ -151,10 +151,6 @@ double boxlerp_oct_mxGetScalar(const mxArray_tag *array) {
 
 void *boxlerp_oct_mxGetData(const mxArray_tag *array) { return mxGetData(octaveArray(array)); }
 
-size_t boxlerp_oct_mxGetElementSize(const mxArray_tag *array) {
-    return mxGetElementSize(octaveArray(array));
-}
-
 bool boxlerp_oct_mxIsSparse(const mxArray_tag *array) { return mxIsSparse(octaveArray(array)); }
 
 mxArray_tag *boxlerp_oct_mxCreateNumericArray_700(int ndim, const int *dims, int classID,

@@ -21,7 +21,6 @@ const int *boxlerp_oct_mxGetDimensions_700(const struct mxArray_tag *array);
 int boxlerp_oct_mxGetClassID(const struct mxArray_tag *array);
 double boxlerp_oct_mxGetScalar(const struct mxArray_tag *array);
 void *boxlerp_oct_mxGetData(const struct mxArray_tag *array);
-size_t boxlerp_oct_mxGetElementSize(const struct mxArray_tag *array);
 bool boxlerp_oct_mxIsSparse(const struct mxArray_tag *array);
 struct mxArray_tag *boxlerp_oct_mxCreateNumericArray_700(int ndim, const int *dims, int classID,
                                                          int complexity);

@@ -2,7 +2,7 @@
 # give the straightforward passes' bits (the full table is run by hand with
 # scripts/bench).
 set -euo pipefail
-scripts/need-packages cmake ninja-build g++ libopencv-dev util-linux
+scripts/need-packages cmake ninja-build g++ libopencv-dev util-linux gnuplot-nox
 cmake --preset bench
 cmake --build --preset bench
 BENCH_CPU=0 scripts/bench --smoke

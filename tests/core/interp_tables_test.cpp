@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/boxlerp_core.h"
+#include "core/table_walk.h"
 #include "testhost/host_state.h"
 #include "tests/bits.h"
 #include "tests/case_names.h"
@@ -259,6 +260,30 @@ TEST(UpTable, InvariantsHoldOverASweepOfLengths) {
             }
             mxFree(t);
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The walks' integer floor and ceil give the C library's, over the whole
+// range positions take: negative halves, signed zeros, whole numbers and
+// their neighbours, up to the largest line.
+TEST(TableWalk, IndexRoundingMatchesTheCLibrary) {
+    std::vector<double> xs = {-0.5, -0.25, -1e-300, -0.0, 0.0, 1e-300, 0.5, 1.0, 2.5, 2147483646.5, 2147483646.0};
+    for (double whole : {1.0, 2.0, 3.0, 1024.0, 1e6, 123456789.0, 2147483646.0}) {
+        xs.push_back(nextafter(whole, 0.0));
+        xs.push_back(nextafter(whole, 1e300));
+    }
+    uint64_t state = 88172645463325252ull;
+    for (int i = 0; i < 100000; ++i) {
+        state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+        xs.push_back((double)(state >> 11) * (2147483646.0 / 9007199254740992.0) - 0.5);
+    }
+    for (double x : xs) {
+        ASSERT_EQ(floorIndex(x), (int32_t)floor(x)) << describe(x);
+        ASSERT_EQ(ceilIndex(x), (int32_t)ceil(x)) << describe(x);
     }
 }
 

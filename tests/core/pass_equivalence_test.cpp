@@ -1,18 +1,22 @@
-// The optimised schedule against the straightforward pass, bit for bit, on
-// many random shapes: lengths of 0, 1, primes, powers of two and their
-// neighbours, both directions and equal lengths, line counts on both sides
-// of a block, spans longer than a window, data full of NaN, infinities,
-// signed zeros and subnormals, and destinations that already hold values.
+// The schedule against the straightforward passes, bit for bit, with every
+// kernel this processor runs (scalar, SSE2, AVX, AVX-512 or NEON), on many
+// random shapes: lengths of 0, 1, primes, powers of two and their
+// neighbours, both directions and equal lengths, column counts on both sides
+// of a block, footprints longer than a window or a strip, any strip width
+// and block height, data full of NaN, infinities, signed zeros and
+// subnormals, and results that already hold values.
 #include <math.h>
+#include <stdio.h>
 #include <string.h>
 
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "core/boxlerp_core.h"
-#include "core/pass_kernel.h"
-#include "core/pass_kernel_avx.h"
+#include "core/cpu_features.h"
+#include "core/resize_schedule.h"
 #include "testhost/host_state.h"
 #include "testhost/test_host.h"
 #include "tests/bits.h"
@@ -65,53 +69,28 @@ int32_t randomLength(Rng &rng, int32_t maxRandom) {
     return ::testing::AssertionSuccess();
 }
 
-struct PassShape {
-    int32_t inLen, outLen, nLines, nPlanes;
-};
-
-void checkPass(Rng &rng, const PassShape &s) {
-    const std::vector<double> src = randomSamples(rng, (size_t)s.inLen * s.nLines * s.nPlanes);
-    // Area passes add onto what the destination holds; enlarging ones must
-    // overwrite it. Either way it starts full of values.
-    std::vector<double> want = randomSamples(rng, (size_t)s.outLen * s.nLines * s.nPlanes);
-    std::vector<double> got = want;
-    resampleReference(src.data(), want.data(), s.inLen, s.outLen, s.nLines, s.nPlanes);
-    testhost::detail::takeMallocLog();
-    const int before = testhost::detail::liveBlockCount();
-    resample(src.data(), got.data(), s.inLen, s.outLen, s.nLines, s.nPlanes);
-    EXPECT_EQ(testhost::detail::takeMallocLog().size(), 1u);
-    EXPECT_EQ(testhost::detail::liveBlockCount(), before);
-    EXPECT_TRUE(sameBlocks(got, want)) << "inLen " << s.inLen << " outLen " << s.outLen << " nLines " << s.nLines
-                                       << " nPlanes " << s.nPlanes;
-}
-
-TEST(PassEquivalence, RandomShapesGiveTheStraightforwardBits) {
-    Rng rng(20261218);
-    for (int i = 0; i < 3000; ++i) {
-        PassShape s;
-        s.inLen = randomLength(rng, 300);
-        // Shrinking, enlarging and equal lengths in about equal parts.
-        switch (rng() % 3) {
-        case 0: s.outLen = s.inLen ? (int32_t)(rng() % (uint64_t)s.inLen) + 1 : 0; break;
-        case 1: s.outLen = s.inLen + 1 + (int32_t)(rng() % 400); break;
-        default: s.outLen = s.inLen; break;
-        }
-        s.nLines = randomLength(rng, 40);
-        s.nPlanes = (int32_t)(rng() % 4);
-        if (s.inLen == 0 && s.outLen > 0) continue;  // no sample to read
-        checkPass(rng, s);
-        if (HasFailure()) return;
+// The kernels this processor and this build can run, narrowest first.
+std::vector<Isa> kernelsHere() {
+    const Isa widest = queryCpu().widest;
+    std::vector<Isa> isas = {kIsaScalar};
+    if (widest == kIsaNeon) {
+        isas.push_back(kIsaNeon);
+    } else {
+        for (Isa isa : {kIsaSse2, kIsaAvx, kIsaAvx512})
+            if (isa <= preferredKernel(widest)) isas.push_back(isa);
     }
+    return isas;
 }
 
-// One output summing more inputs than a window holds: its sum is carried
-// from window to window through the destination.
-TEST(PassEquivalence, LongFootprintsCarryTheirSumsAcrossWindows) {
-    Rng rng(7);
-    const PassShape kShapes[] = {
-        {3000, 1, 9, 1}, {3000, 2, 17, 2}, {2999, 5, 8, 1}, {1025, 3, 3, 1}, {600, 599, 11, 1}, {100000, 7, 2, 1},
-    };
-    for (const PassShape &s : kShapes) checkPass(rng, s);
+const char *isaName(Isa isa) {
+    switch (isa) {
+    case kIsaScalar: return "scalar";
+    case kIsaSse2: return "SSE2";
+    case kIsaAvx: return "AVX";
+    case kIsaAvx512: return "AVX-512";
+    case kIsaNeon: return "NEON";
+    }
+    return "?";
 }
 
 // The two passes as the entry point once made them, through a whole
@@ -125,77 +104,135 @@ std::vector<double> twoReferencePasses(const std::vector<double> &a, int32_t inR
     return b;
 }
 
-// Any strip width gives the same bits, and every element of the result is
-// written whatever it held.
-TEST(PassEquivalence, FusedStripsGiveTheTwoPassBits) {
-    Rng rng(1812);
-    for (int i = 0; i < 600; ++i) {
-        const int32_t inRows = randomLength(rng, 60), inCols = randomLength(rng, 60);
-        const int32_t outRows = inRows ? (int32_t)(rng() % (uint64_t)(2 * inRows + 3)) : 0;
-        const int32_t outCols = inCols ? (int32_t)(rng() % (uint64_t)(2 * inCols + 3)) : 0;
-        const int32_t nPlanes = rng() % 8 == 0 ? 0 : (int32_t)(rng() % 3) + 1;
-        const std::vector<double> a = randomSamples(rng, (size_t)inRows * inCols * nPlanes);
-        const std::vector<double> want = twoReferencePasses(a, inRows, inCols, outRows, outCols, nPlanes);
-        int32_t stripCols = stripColsFor(outRows, inCols);
-        if (rng() % 2 && inCols > 0) stripCols = (int32_t)(rng() % (uint64_t)inCols) + 1;
-        if (stripCols < 2 && inCols >= 2) stripCols = 2;  // an enlarging record reads two columns
-        std::vector<double> strip((size_t)outRows * stripCols + 1);
-        std::vector<double> got = randomSamples(rng, want.size());
-        testhost::detail::takeMallocLog();
-        const int before = testhost::detail::liveBlockCount();
-        resizePlanes(a.data(), got.data(), strip.data(), stripCols, inRows, inCols, outRows, outCols, nPlanes);
-        // One table per dimension; none for an empty result.
-        const bool empty = outRows == 0 || outCols == 0 || nPlanes == 0;
-        EXPECT_EQ(testhost::detail::takeMallocLog().size(), empty ? 0u : 2u);
-        EXPECT_EQ(testhost::detail::liveBlockCount(), before);
-        ASSERT_TRUE(sameBlocks(got, want)) << inRows << "x" << inCols << "x" << nPlanes << " to " << outRows << "x"
-                                           << outCols << ", strips of " << stripCols;
+struct Shape {
+    int32_t inRows, inCols, outRows, outCols, nPlanes;
+};
+
+std::string describeShape(const Shape &s, const ScheduleRequest &r) {
+    char text[160];
+    snprintf(text, sizeof text, "%dx%dx%d to %dx%d, %s kernel, strips of %d, blocks of %d", s.inRows, s.inCols,
+             s.nPlanes, s.outRows, s.outCols, isaName(r.isa), r.stripCols, r.blockRows);
+    return text;
+}
+
+// Every kernel here gives the straightforward bits for this shape and
+// schedule, writes every element of a result full of other values, and
+// takes a table per dimension and a strip, freeing all of them.
+::testing::AssertionResult everyKernelGivesTheBits(Rng &rng, const Shape &s, int32_t stripCols, int32_t blockRows) {
+    const std::vector<double> a = randomSamples(rng, (size_t)s.inRows * s.inCols * s.nPlanes);
+    const std::vector<double> want = twoReferencePasses(a, s.inRows, s.inCols, s.outRows, s.outCols, s.nPlanes);
+    const std::vector<double> before = randomSamples(rng, want.size());
+    const bool empty = want.empty();
+    for (Isa isa : kernelsHere()) {
+        ScheduleRequest request;
+        request.isa = isa;
+        request.stripCols = stripCols;
+        request.blockRows = blockRows;
+        std::vector<double> got = before;
+        const int requests = testhost::detail::blockRequests();
+        const int live = testhost::detail::liveBlockCount();
+        const Isa ran = resizePlanesAs(request, a.data(), got.data(), s.inRows, s.inCols, s.outRows, s.outCols,
+                                       s.nPlanes);
+        const int blocks = testhost::detail::blockRequests() - requests;
+        if (!empty && ran != isa)
+            return ::testing::AssertionFailure() << isaName(isa) << " asked, " << isaName(ran) << " ran";
+        if (blocks != (empty ? 0 : 3))
+            return ::testing::AssertionFailure() << blocks << " blocks, " << describeShape(s, request);
+        if (testhost::detail::liveBlockCount() != live)
+            return ::testing::AssertionFailure() << "blocks left, " << describeShape(s, request);
+        ::testing::AssertionResult same = sameBlocks(got, want);
+        if (!same) return same << ", " << describeShape(s, request);
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Lengths in one dimension, the other kept: each pass on its own, in both
+// directions and at equal lengths, with the other pass averaging with
+// weight one.
+TEST(PassEquivalence, RandomShapesGiveTheStraightforwardBits) {
+    Rng rng(20261218);
+    for (int i = 0; i < 1500; ++i) {
+        const int32_t inLen = randomLength(rng, 300);
+        int32_t outLen = inLen;
+        // Shrinking, enlarging and equal lengths in about equal parts.
+        switch (rng() % 3) {
+        case 0: outLen = inLen ? (int32_t)(rng() % (uint64_t)inLen) + 1 : 0; break;
+        case 1: outLen = inLen + 1 + (int32_t)(rng() % 400); break;
+        default: break;
+        }
+        if (inLen == 0 && outLen > 0) continue;  // no sample to read
+        const int32_t other = randomLength(rng, 40);
+        const int32_t nPlanes = (int32_t)(rng() % 4);
+        const Shape s = rng() % 2 ? Shape{inLen, other, outLen, other, nPlanes} : Shape{other, inLen, other, outLen, nPlanes};
+        ASSERT_TRUE(everyKernelGivesTheBits(rng, s, 0, 0));
     }
 }
 
-// Wide and tall arrays whose strips hold a few columns of many rows.
-TEST(PassEquivalence, FusedStripsOnLongSides) {
-    Rng rng(99);
-    struct Shape {
-        int32_t inRows, inCols, outRows, outCols;
+// One output summing more inputs than a window of the first pass holds (its
+// sum is carried from tile to tile), or more columns than a strip would
+// otherwise hold (the strip widens to take them).
+TEST(PassEquivalence, LongFootprints) {
+    Rng rng(7);
+    const Shape kShapes[] = {
+        {3000, 9, 1, 9, 1}, {3000, 17, 2, 17, 2}, {2999, 8, 5, 8, 1}, {1025, 3, 3, 3, 1}, {600, 11, 599, 11, 1},
+        {100000, 2, 7, 2, 1}, {9, 3000, 9, 1, 1}, {300, 2999, 300, 5, 2}, {5, 1025, 7, 3, 1},
     };
-    const Shape kShapes[] = {{5, 3000, 3, 1}, {3000, 5, 7000, 9}, {2, 40000, 9, 16001}, {40000, 2, 1, 3},
-                              {4, 0, 5, 3}};  // no input column: zeros
-    for (const Shape &s : kShapes) {
-        const std::vector<double> a = randomSamples(rng, (size_t)s.inRows * s.inCols);
-        const std::vector<double> want = twoReferencePasses(a, s.inRows, s.inCols, s.outRows, s.outCols, 1);
-        const int32_t stripCols = stripColsFor(s.outRows, s.inCols);
-        std::vector<double> strip((size_t)s.outRows * stripCols + 1);
-        std::vector<double> got(want.size(), 5.0);
-        resizePlanes(a.data(), got.data(), strip.data(), stripCols, s.inRows, s.inCols, s.outRows, s.outCols, 1);
-        EXPECT_TRUE(sameBlocks(got, want)) << s.inRows << "x" << s.inCols;
+    for (const Shape &s : kShapes) EXPECT_TRUE(everyKernelGivesTheBits(rng, s, 0, 0));
+}
+
+// Any strip width and block height give the same bits.
+TEST(PassEquivalence, AnyStripAndBlockGiveTheTwoPassBits) {
+    Rng rng(1812);
+    for (int i = 0; i < 400; ++i) {
+        Shape s;
+        s.inRows = randomLength(rng, 60), s.inCols = randomLength(rng, 60);
+        s.outRows = s.inRows ? (int32_t)(rng() % (uint64_t)(2 * s.inRows + 3)) : 0;
+        s.outCols = s.inCols ? (int32_t)(rng() % (uint64_t)(2 * s.inCols + 3)) : 0;
+        s.nPlanes = rng() % 8 == 0 ? 0 : (int32_t)(rng() % 3) + 1;
+        const int32_t stripCols = rng() % 2 && s.inCols > 0 ? (int32_t)(rng() % (uint64_t)s.inCols) + 1 : 0;
+        const int32_t blockRows = rng() % 2 && s.outRows > 0 ? (int32_t)(rng() % (uint64_t)s.outRows) + 1 : 0;
+        ASSERT_TRUE(everyKernelGivesTheBits(rng, s, stripCols, blockRows));
     }
+}
+
+// Wide and tall arrays whose strips hold a few columns of many rows, and no
+// input column at all (zeros).
+TEST(PassEquivalence, LongSides) {
+    Rng rng(99);
+    const Shape kShapes[] = {{5, 3000, 3, 1, 1}, {3000, 5, 7000, 9, 1}, {2, 40000, 9, 16001, 1},
+                             {40000, 2, 1, 3, 1}, {4, 0, 5, 3, 1}, {0, 4, 3, 5, 2}};
+    for (const Shape &s : kShapes) EXPECT_TRUE(everyKernelGivesTheBits(rng, s, 0, 0));
 }
 
 // Columns so long that the strip is made a block of result rows at a time:
 // the blocks end between outputs of non-whole footprints and of enlarging
 // rows, and every plane goes through each block.
-TEST(PassEquivalence, FusedStripsInBlocksOfRows) {
+TEST(PassEquivalence, StripsInBlocksOfRows) {
     Rng rng(2718);
-    struct Shape {
-        int32_t inRows, inCols, outRows, outCols, nPlanes;
-    };
     const Shape kShapes[] = {{100000, 3, 70001, 5, 2}, {30000, 2, 70001, 1, 2}, {9000, 40, 9001, 23, 1},
-                              {20000, 40, 8500, 17, 2}, {100000, 8, 50000, 4, 3}};
-    for (const Shape &s : kShapes) {
-        const std::vector<double> a = randomSamples(rng, (size_t)s.inRows * s.inCols * s.nPlanes);
-        const std::vector<double> want = twoReferencePasses(a, s.inRows, s.inCols, s.outRows, s.outCols, s.nPlanes);
-        const int32_t stripCols = stripColsFor(s.outRows, s.inCols);
-        std::vector<double> strip((size_t)s.outRows * stripCols + 1);
-        std::vector<double> got(want.size(), 5.0);
-        resizePlanes(a.data(), got.data(), strip.data(), stripCols, s.inRows, s.inCols, s.outRows, s.outCols,
-                     s.nPlanes);
-        EXPECT_TRUE(sameBlocks(got, want)) << s.inRows << "x" << s.inCols << " to " << s.outRows << "x" << s.outCols;
-    }
+                             {20000, 40, 8500, 17, 2}, {100000, 8, 50000, 4, 3}};
+    for (const Shape &s : kShapes) EXPECT_TRUE(everyKernelGivesTheBits(rng, s, 0, 0));
+}
+
+// The widest kernel the processor and the system support (in 64-bit code;
+// AVX for AVX-512 in 32-bit code) is built into this build and is the one a
+// large call takes.
+TEST(PassEquivalence, LargeCallsTakeTheWidestKernel) {
+    const Isa widest = queryCpu().widest;
+#if defined(__x86_64__) || defined(__aarch64__)
+    EXPECT_EQ(preferredKernel(widest), widest);
+#endif
+    const int32_t rows = 512, cols = 512;
+    std::vector<double> a((size_t)rows * cols, 1.0), b((size_t)rows * cols / 4);
+    ScheduleRequest request;
+    request.isa = kIsaBest;
+    request.stripCols = 0;
+    request.blockRows = 0;
+    EXPECT_EQ(resizePlanesAs(request, a.data(), b.data(), rows, cols, rows / 2, cols / 2, 1), preferredKernel(widest));
 }
 
 // The whole call: the result matches two straightforward passes, and the
-// call takes one intermediate and two tables and frees them.
+// call takes its tables and strip and frees them.
 TEST(PassEquivalence, EntryPointGivesTheTwoPassBits) {
     Rng rng(4242);
     for (int i = 0; i < 150; ++i) {
@@ -209,7 +246,7 @@ TEST(PassEquivalence, EntryPointGivesTheTwoPassBits) {
         mxArray *plhs[1] = {nullptr};
         const testhost::CallOutcome o = testhost::call(mexFunction, 1, plhs, 2, prhs);
         ASSERT_FALSE(o.failed) << o.message;
-        EXPECT_EQ(o.blocksAllocated, testhost::elementCount(plhs[0]) ? 3 : 1);  // strip and tables
+        EXPECT_EQ(o.blocksAllocated, testhost::elementCount(plhs[0]) ? 3 : 0);  // tables and strip
         EXPECT_EQ(o.leakedBlocks, 0);
         const std::vector<int> dims = testhost::dimensions(plhs[0]);
         const int outRows = dims[0], outCols = dims[1];
@@ -220,42 +257,6 @@ TEST(PassEquivalence, EntryPointGivesTheTwoPassBits) {
         testhost::destroyArray(plhs[0]);
         testhost::destroyArray(a);
         testhost::destroyArray(scale);
-    }
-}
-
-}  // namespace
-
-namespace {
-
-// The SSE2 and the AVX block kernels (where this build has both) give the
-// same bits on both result layouts, full and partial blocks, with and
-// without a destination taken as zero.
-TEST(PassEquivalence, NarrowAndWideKernelsAgree) {
-    Rng rng(31337);
-    for (int i = 0; i < 400; ++i) {
-        const int32_t inLen = randomLength(rng, 300) + 1;
-        const bool up = rng() % 2;
-        const int32_t outLen = up ? inLen + 1 + (int32_t)(rng() % 300) : (int32_t)(rng() % (uint64_t)inLen) + 1;
-        const int32_t nLines = (int32_t)(rng() % 40);
-        const bool transposed = rng() % 2, dstIsZero = rng() % 2;
-        int32_t count = 0;
-        InterpInfo *table = up ? interpInfoUp(inLen, outLen, &count) : interpInfoDn(inLen, outLen, &count);
-        const std::vector<double> src = randomSamples(rng, (size_t)inLen * nLines);
-        const std::vector<double> start = randomSamples(rng, (size_t)outLen * nLines);
-        std::vector<double> narrow = start, wide = start;
-        LineSet lines;
-        lines.src = src.data();
-        lines.srcStride = inLen;
-        lines.sampleBase = 0;
-        lines.nLines = nLines;
-        lines.dstStride = transposed ? nLines : 1;
-        lines.dstLineStride = transposed ? 1 : outLen;
-        lines.dst = narrow.data();
-        applyRecords(table, count, up, 0, outLen, dstIsZero, false, lines, false);
-        lines.dst = wide.data();
-        applyRecords(table, count, up, 0, outLen, dstIsZero, false, lines, avxUsable());
-        mxFree(table);
-        ASSERT_TRUE(sameBlocks(wide, narrow)) << inLen << " to " << outLen << ", " << nLines << " lines";
     }
 }
 

@@ -1,5 +1,5 @@
-// One separable pass: values, transposed layout, adding versus overwriting,
-// and the table's life.
+// The straightforward pass that the schedule is compared with: values,
+// transposed layout, adding versus overwriting, and the table's life.
 #include <math.h>
 
 #include <limits>
@@ -9,6 +9,7 @@
 #include "testhost/host_state.h"
 #include "tests/bits.h"
 #include "tests/case_names.h"
+#include "tests/reference/resample_reference.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ TEST_P(Pass, GivesExactValues) {
     std::vector<double> dst = c.dstBefore.empty() ? std::vector<double>(c.expected.size(), 0.0) : c.dstBefore;
     const int before = testhost::detail::liveBlockCount();
     testhost::detail::takeMallocLog();
-    resample(c.src.data(), dst.data(), c.inLen, c.outLen, c.nLines, c.nPlanes);
+    resampleReference(c.src.data(), dst.data(), c.inLen, c.outLen, c.nLines, c.nPlanes);
     // One table, built and freed, on every path.
     EXPECT_EQ(testhost::detail::takeMallocLog().size(), 1u);
     EXPECT_EQ(testhost::detail::liveBlockCount(), before);
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Golden, Pass, ::testing::ValuesIn(kPassCases),
 
 TEST(Pass, LeavesOutSliversBelowTheThreshold) {
     std::vector<double> src(1001, 1.0), dst(1000, 0.0);
-    resample(src.data(), dst.data(), 1001, 1000, 1, 1);
+    resampleReference(src.data(), dst.data(), 1001, 1000, 1, 1);
     EXPECT_TRUE(sameDouble(dst[0], 0.999000999000999));
 }
 
@@ -77,10 +78,10 @@ TEST(Pass, LeavesOutSliversBelowTheThreshold) {
 TEST(Pass, TwoPassesResizeBothDimensions) {
     const std::vector<double> a = {1, 4, 2, 5, 3, 6};  // 2x3, column-major
     std::vector<double> mid(12, 0.0), b(8, 0.0);
-    resample(a.data(), mid.data(), 2, 4, 3, 1);
+    resampleReference(a.data(), mid.data(), 2, 4, 3, 1);
     const double wantMid[] = {1, 2, 3, 1.75, 2.75, 3.75, 3.25, 4.25, 5.25, 4, 5, 6};
     for (int i = 0; i < 12; ++i) EXPECT_TRUE(sameDouble(mid[i], wantMid[i])) << i;
-    resample(mid.data(), b.data(), 3, 2, 4, 1);
+    resampleReference(mid.data(), b.data(), 3, 2, 4, 1);
     // 4x2 result, column-major.
     const double wantB[] = {1.3333333333333333, 2.083333333333333, 3.583333333333333, 4.333333333333333,
                             2.6666666666666665, 3.4166666666666665, 4.916666666666666, 5.666666666666666};
@@ -90,7 +91,7 @@ TEST(Pass, TwoPassesResizeBothDimensions) {
 TEST(Pass, EmptyInputLineLeavesDestinationAtZero) {
     std::vector<double> dst(6, 0.0);
     const double none = 0;
-    resample(&none, dst.data(), 0, 3, 2, 1);
+    resampleReference(&none, dst.data(), 0, 3, 2, 1);
     for (double v : dst) EXPECT_TRUE(sameDouble(v, 0.0));
 }
 
@@ -101,9 +102,9 @@ TEST(Pass, EmptyLinesOverMaximalPlanesAreNotWalked) {
     const int32_t kMaxCount = 2147483647;
     const double none = 0;
     double guard = 9;
-    resample(&none, &guard, 0, 0, 5, kMaxCount);  // 0 x 5 planes shrunk to 0
-    resample(&none, &guard, 3, 6, 0, kMaxCount);  // no lines per plane
-    resample(&none, &guard, 0, 0, kMaxCount, 1);  // lines with no samples
+    resampleReference(&none, &guard, 0, 0, 5, kMaxCount);  // 0 x 5 planes shrunk to 0
+    resampleReference(&none, &guard, 3, 6, 0, kMaxCount);  // no lines per plane
+    resampleReference(&none, &guard, 0, 0, kMaxCount, 1);  // lines with no samples
     EXPECT_TRUE(sameDouble(guard, 9));
 }
 

@@ -193,9 +193,8 @@ TEST_P(Sized, GivesTheRuleSizeAndKeepsAConstant) {
     EXPECT_EQ(testhost::dimensions(r.b.get()), c.outDims);
     EXPECT_EQ(mxGetClassID(r.b.get()), testhost::kDouble);
     EXPECT_EQ(r.outcome.leakedBlocks, 0);
-    // One intermediate and two tables, all freed; an empty result needs no
-    // tables.
-    EXPECT_EQ(r.outcome.blocksAllocated, testhost::elementCount(r.b.get()) ? 3 : 1);
+    // Two tables and one strip, all freed; an empty result needs none.
+    EXPECT_EQ(r.outcome.blocksAllocated, testhost::elementCount(r.b.get()) ? 3 : 0);
     EXPECT_EQ(r.outcome.arraysCreated, 1);
     const double *data = (const double *)testhost::realData(r.b.get());
     for (size_t i = 0; i < testhost::elementCount(r.b.get()); ++i) ASSERT_NEAR(data[i], 3.0, 4e-15) << i;
@@ -212,7 +211,7 @@ TEST(Entry, EmptyResultOfAHugeAAsksForNoTable) {
     Result r = run(1, {a.get(), s.get()});
     ASSERT_FALSE(r.outcome.failed) << r.outcome.message;
     EXPECT_EQ(testhost::dimensions(r.b.get()), (std::vector<int>{1073741824, 0}));
-    EXPECT_EQ(r.outcome.blocksAllocated, 1);
+    EXPECT_EQ(r.outcome.blocksAllocated, 0);
     EXPECT_EQ(r.outcome.leakedBlocks, 0);
 }
 
@@ -266,8 +265,8 @@ struct RefusedCase {
 
 const RefusedCase kRefusedCases[] = {
     {"result", {1, 1}, {512, 512}},        // B: 2 MiB
-    {"buffer", {1, 16}, {10000, 1}},       // the intermediate of 16 columns: 1.28 MB; B: 80 kB
-    {"second_table", {1, 1}, {1, 40000}},  // 40000 records: 1.28 MB
+    {"buffer", {1, 1000}, {300, 1}},       // a strip of 256 rows of 1000 columns: 2 MB
+    {"second_table", {1, 1}, {1, 50000}},  // 50000 spans and their weights: 1.4 MB
 };
 
 void PrintTo(const RefusedCase &c, std::ostream *os) { *os << c.name; }

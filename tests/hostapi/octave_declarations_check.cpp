@@ -51,7 +51,6 @@ using AsOctave = typename std::conditional<size64, typename Size64Function<F>::t
 #define OCTAVE_NAME_mxGetClassID mxGetClassID
 #define OCTAVE_NAME_mxGetScalar mxGetScalar
 #define OCTAVE_NAME_mxGetData mxGetData
-#define OCTAVE_NAME_mxGetElementSize mxGetElementSize
 #define OCTAVE_NAME_mxIsSparse mxIsSparse
 #define OCTAVE_NAME_mxCreateNumericArray_700 mxCreateNumericArray
 #define OCTAVE_NAME_mxGetNumberOfDimensions_730 mxGetNumberOfDimensions

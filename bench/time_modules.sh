@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# time_modules.sh ROOT [SHAPE...]  Times whole calls of every built module
+# with its own runner (boxlerp-run --time): the Linux module, the Windows
+# ones under Wine and the two Mac bundles through our Mach-O loader. Prints
+# each module's own part (call less the host's part) against the Linux
+# module's. Builds that are not there are left out.
+set -euo pipefail
+root=$1
+shift
+shapes=("$@")
+[ ${#shapes[@]} -gt 0 ] || shapes=(480x640x3@0.5 480x640x3@2 1000x1000x1@999x999 4000x6000x3@0.5 100000x8x3@0.5 8x100000x3@2)
+runners=()
+[ -x "$root/build/host/boxlerp-run" ] && runners+=("host:$root/build/host/boxlerp-run")
+for w in win32 win64; do
+  [ -x "$root/build/$w/boxlerp-run.exe" ] && runners+=("$w:bash $root/tests/cross/wine_run.sh $root/build/$w/boxlerp-run.exe")
+done
+[ -x "$root/build/maci/boxlerp-run" ] && runners+=("maci:$root/build/maci/boxlerp-run")
+[ -x "$root/build/maci64/boxlerp-run" ] && runners+=("maci64:$root/build/maci64/boxlerp-run")
+[ ${#runners[@]} -gt 0 ] || { echo "time_modules: no runner built" >&2; exit 1; }
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+for entry in "${runners[@]}"; do
+  name=${entry%%:*}
+  # One core, as the benchmark.
+  taskset -c "${BENCH_CPU:-2}" ${entry#*:} --time "${shapes[@]}" | awk -v n="$name" '$1 == "time" {print n, $2, $3, $4}' >>"$out"
+done
+awk '
+  {call[$1, $2] = $3; hostpart[$1, $2] = $4; if (!($1 in seen)) {seen[$1] = 1; names[++nn] = $1}
+   if (!($2 in sseen)) {sseen[$2] = 1; shapes[++ns] = $2}}
+  END {
+    printf "%-22s", "module part in ms"; for (i = 1; i <= nn; ++i) printf " %9s", names[i]; printf " | ratio to host\n"
+    for (j = 1; j <= ns; ++j) {
+      s = shapes[j]; printf "%-22s", s
+      for (i = 1; i <= nn; ++i) printf " %9.2f", call[names[i], s] - hostpart[names[i], s]
+      printf " |"
+      base = call["host", s] - hostpart["host", s]
+      for (i = 1; i <= nn; ++i) if (names[i] != "host" && base > 0) printf " %s %.2f", names[i], (call[names[i], s] - hostpart[names[i], s]) / base
+      printf "\n"
+    }
+    printf "\nwhole calls in ms (host part in brackets)\n"
+    for (j = 1; j <= ns; ++j) {
+      s = shapes[j]; printf "%-22s", s
+      for (i = 1; i <= nn; ++i) printf " %s %.2f (%.2f)", names[i], call[names[i], s], hostpart[names[i], s]
+      printf "\n"
+    }
+  }' "$out"

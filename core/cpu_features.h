@@ -1,0 +1,20 @@
+// What the processor and the system offer the kernels, asked afresh at each
+// call (the module keeps no state between calls).
+#ifndef BOXLERP_CPU_FEATURES_H
+#define BOXLERP_CPU_FEATURES_H
+
+#include <stdint.h>
+
+#include "resize_job.h"
+
+struct CpuFacts {
+    Isa widest;       // the widest instruction set both the processor and the system support
+    int32_t l2Bytes;  // second-level cache of one core; 0 when it does not say
+};
+
+// Asks the processor (cpuid) and the system (xgetbv: which registers it
+// saves on a switch). Under a hypervisor each question can take tens of
+// microseconds, so calls ask only when their work repays it.
+CpuFacts queryCpu();
+
+#endif

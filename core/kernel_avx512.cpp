@@ -1,0 +1,49 @@
+// The schedule 8 doubles per register, for processors with AVX-512.
+// The rest of the module keeps the baseline instruction set, so this file
+// enables AVX-512 for its own code only (GCC and Clang; another compiler
+// builds it only when the whole file is compiled for AVX-512), and the
+// entry point calls it only when the processor and the system support it.
+// Headers shared with the baseline files are included first, so that none
+// of their inline code is compiled for AVX-512.
+#include "resize_job.h"
+
+// 64-bit x86 only: with the eight vector registers of 32-bit code, AVX-512
+// measured slower than AVX (resize_strips.cpp chooses AVX there).
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+#define BOXLERP_LANE_AVX512 1
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx512f")
+// GCC's own AVX-512 headers start some results from a deliberately
+// undefined register, which its flow analysis then reports.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#elif defined(__AVX512F__) && (defined(_M_X64) || defined(__x86_64__))
+#define BOXLERP_LANE_AVX512 1
+#endif
+
+#if defined(BOXLERP_LANE_AVX512)
+#include "resize_kernel.h"
+
+bool resizeAvx512(const ResizeJob &job) {
+    Kernel<Avx512Lane>::resize(job);
+    return true;
+}
+#else
+bool resizeAvx512(const ResizeJob &job) {
+    (void)job;
+    return false;
+}
+#endif
+
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC diagnostic pop
+#pragma GCC pop_options
+#endif
+#endif

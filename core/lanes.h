@@ -1,0 +1,163 @@
+// Lane types for the resize kernel: one per instruction set, each a few
+// operations on a register of kWidth doubles. The kernel (resize_kernel.h)
+// is written once over them; every lane multiplies and adds with one
+// rounding per operation and no fused multiply-add, so every lane type gives
+// the scalar bits.
+//
+// Each type is defined only where its instruction set is enabled for the
+// code being compiled: kernel_avx.cpp and kernel_avx512.cpp enable theirs
+// (and define BOXLERP_LANE_AVX or BOXLERP_LANE_AVX512) before including this
+// header; the rest of the module keeps the baseline.
+#ifndef BOXLERP_LANES_H
+#define BOXLERP_LANES_H
+
+#include <stddef.h>
+
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#define BOXLERP_HAVE_SSE2 1
+#include <emmintrin.h>
+#endif
+#if defined(__AVX__) || defined(BOXLERP_LANE_AVX) || defined(BOXLERP_LANE_AVX512)
+#include <immintrin.h>
+#endif
+#if defined(__aarch64__) || defined(_M_ARM64)
+#define BOXLERP_HAVE_NEON 1
+#include <arm_neon.h>
+#endif
+
+#if defined(_MSC_VER) && !defined(__clang__)
+#define BOXLERP_INLINE __forceinline
+#else
+#define BOXLERP_INLINE inline __attribute__((always_inline))
+#endif
+
+namespace {
+
+struct ScalarLane {
+    typedef double V;
+    enum { kWidth = 1 };
+    static BOXLERP_INLINE V load(const double *p) { return *p; }
+    static BOXLERP_INLINE V loadu(const double *p) { return *p; }
+    static BOXLERP_INLINE void store(double *p, V v) { *p = v; }
+    static BOXLERP_INLINE void storeu(double *p, V v) { *p = v; }
+    static BOXLERP_INLINE V splat(double x) { return x; }
+    static BOXLERP_INLINE V zero() { return 0.0; }
+    static BOXLERP_INLINE V add(V a, V b) { return a + b; }
+    static BOXLERP_INLINE V mul(V a, V b) { return a * b; }
+    static BOXLERP_INLINE void transpose(V *) {}
+};
+
+#if defined(BOXLERP_HAVE_SSE2)
+struct Sse2Lane {
+    typedef __m128d V;
+    enum { kWidth = 2 };
+    static BOXLERP_INLINE V load(const double *p) { return _mm_load_pd(p); }
+    static BOXLERP_INLINE V loadu(const double *p) { return _mm_loadu_pd(p); }
+    static BOXLERP_INLINE void store(double *p, V v) { _mm_store_pd(p, v); }
+    static BOXLERP_INLINE void storeu(double *p, V v) { _mm_storeu_pd(p, v); }
+    static BOXLERP_INLINE V splat(double x) { return _mm_set1_pd(x); }
+    static BOXLERP_INLINE V zero() { return _mm_setzero_pd(); }
+    static BOXLERP_INLINE V add(V a, V b) { return _mm_add_pd(a, b); }
+    static BOXLERP_INLINE V mul(V a, V b) { return _mm_mul_pd(a, b); }
+    static BOXLERP_INLINE void transpose(V *r) {
+        const V a = r[0], b = r[1];
+        r[0] = _mm_unpacklo_pd(a, b);
+        r[1] = _mm_unpackhi_pd(a, b);
+    }
+};
+#endif
+
+#if defined(__AVX__) || defined(BOXLERP_LANE_AVX)
+struct AvxLane {
+    typedef __m256d V;
+    enum { kWidth = 4 };
+    static BOXLERP_INLINE V load(const double *p) { return _mm256_load_pd(p); }
+    static BOXLERP_INLINE V loadu(const double *p) { return _mm256_loadu_pd(p); }
+    static BOXLERP_INLINE void store(double *p, V v) { _mm256_store_pd(p, v); }
+    static BOXLERP_INLINE void storeu(double *p, V v) { _mm256_storeu_pd(p, v); }
+    static BOXLERP_INLINE V splat(double x) { return _mm256_set1_pd(x); }
+    static BOXLERP_INLINE V zero() { return _mm256_setzero_pd(); }
+    static BOXLERP_INLINE V add(V a, V b) { return _mm256_add_pd(a, b); }
+    static BOXLERP_INLINE V mul(V a, V b) { return _mm256_mul_pd(a, b); }
+    static BOXLERP_INLINE void transpose(V *r) {
+        const V lo01 = _mm256_unpacklo_pd(r[0], r[1]), hi01 = _mm256_unpackhi_pd(r[0], r[1]);
+        const V lo23 = _mm256_unpacklo_pd(r[2], r[3]), hi23 = _mm256_unpackhi_pd(r[2], r[3]);
+        r[0] = _mm256_permute2f128_pd(lo01, lo23, 0x20);
+        r[1] = _mm256_permute2f128_pd(hi01, hi23, 0x20);
+        r[2] = _mm256_permute2f128_pd(lo01, lo23, 0x31);
+        r[3] = _mm256_permute2f128_pd(hi01, hi23, 0x31);
+    }
+};
+#endif
+
+#if defined(__AVX512F__) || defined(BOXLERP_LANE_AVX512)
+struct Avx512Lane {
+    typedef __m512d V;
+    enum { kWidth = 8 };
+    static BOXLERP_INLINE V load(const double *p) { return _mm512_load_pd(p); }
+    static BOXLERP_INLINE V loadu(const double *p) { return _mm512_loadu_pd(p); }
+    static BOXLERP_INLINE void store(double *p, V v) { _mm512_store_pd(p, v); }
+    static BOXLERP_INLINE void storeu(double *p, V v) { _mm512_storeu_pd(p, v); }
+    static BOXLERP_INLINE V splat(double x) { return _mm512_set1_pd(x); }
+    static BOXLERP_INLINE V zero() { return _mm512_setzero_pd(); }
+    static BOXLERP_INLINE V add(V a, V b) { return _mm512_add_pd(a, b); }
+    static BOXLERP_INLINE V mul(V a, V b) { return _mm512_mul_pd(a, b); }
+    // 8x8: pairs, then 2x2 blocks of pairs, then the two halves.
+    static BOXLERP_INLINE void transpose(V *r) {
+        V t[8], u[8];
+        for (int i = 0; i < 8; i += 2) {
+            t[i] = _mm512_unpacklo_pd(r[i], r[i + 1]);
+            t[i + 1] = _mm512_unpackhi_pd(r[i], r[i + 1]);
+        }
+        // Lanes 128 bits wide: (a0 a1 b0 b1) from the 128-bit lanes 0, 2 of x and 0, 2 of y.
+        for (int i = 0; i < 8; i += 4) {
+            u[i] = _mm512_shuffle_f64x2(t[i], t[i + 2], 0x88);
+            u[i + 1] = _mm512_shuffle_f64x2(t[i + 1], t[i + 3], 0x88);
+            u[i + 2] = _mm512_shuffle_f64x2(t[i], t[i + 2], 0xDD);
+            u[i + 3] = _mm512_shuffle_f64x2(t[i + 1], t[i + 3], 0xDD);
+        }
+        for (int i = 0; i < 4; ++i) {
+            r[i] = _mm512_shuffle_f64x2(u[i], u[i + 4], 0x88);
+            r[i + 4] = _mm512_shuffle_f64x2(u[i], u[i + 4], 0xDD);
+        }
+    }
+};
+#endif
+
+#if defined(BOXLERP_HAVE_NEON)
+struct NeonLane {
+    typedef float64x2_t V;
+    enum { kWidth = 2 };
+    static BOXLERP_INLINE V load(const double *p) { return vld1q_f64(p); }
+    static BOXLERP_INLINE V loadu(const double *p) { return vld1q_f64(p); }
+    static BOXLERP_INLINE void store(double *p, V v) { vst1q_f64(p, v); }
+    static BOXLERP_INLINE void storeu(double *p, V v) { vst1q_f64(p, v); }
+    static BOXLERP_INLINE V splat(double x) { return vdupq_n_f64(x); }
+    static BOXLERP_INLINE V zero() { return vdupq_n_f64(0.0); }
+    static BOXLERP_INLINE V add(V a, V b) { return vaddq_f64(a, b); }
+    // vmulq, not vfmaq: every product is rounded before it is added.
+    static BOXLERP_INLINE V mul(V a, V b) { return vmulq_f64(a, b); }
+    static BOXLERP_INLINE void transpose(V *r) {
+        const V a = r[0], b = r[1];
+        r[0] = vzip1q_f64(a, b);
+        r[1] = vzip2q_f64(a, b);
+    }
+};
+#endif
+
+// The two operations of the straightforward passes, in their order:
+// enlarging forms x0*w0 + x1*w1 (both products, so that a zero weight
+// cannot hide a non-finite neighbour); an area sum adds w*x onto what it
+// holds, record by record.
+template <class L>
+BOXLERP_INLINE typename L::V lerp(typename L::V x0, typename L::V w0, typename L::V x1, typename L::V w1) {
+    return L::add(L::mul(x0, w0), L::mul(x1, w1));
+}
+template <class L>
+BOXLERP_INLINE typename L::V accumulate(typename L::V acc, typename L::V w, typename L::V x) {
+    return L::add(L::mul(w, x), acc);
+}
+
+}  // namespace
+
+#endif

@@ -1,0 +1,383 @@
+// The schedule of a resize, written once over a lane type (lanes.h) and
+// compiled once per instruction set by the kernel_*.cpp files, each after
+// it has enabled its instruction set. Everything here has internal linkage,
+// so no copy built for a wider instruction set can stand in for another.
+//
+// Both passes are fused in strips of columns. Two whole passes would write
+// the intermediate to memory and read it back. Here a run of result columns
+// is made at a time: the first pass resamples just the input columns those
+// need (a contiguous block of the input) into a strip that stays in cache,
+// and the second pass turns the strip into those result columns (a
+// contiguous block of the result). A long column makes the strip a block of
+// result rows at a time. Each output is formed exactly as the two whole
+// passes form it, from the same intermediate values with the same
+// operations in the same order; columns shared by neighbouring strips are
+// simply made twice.
+//
+// First pass: the strip is kept column by column, and its columns are taken
+// eight at a time. A window of their input samples is transposed into a
+// tile on the stack, each output sample of all eight columns is computed
+// side by side, and kWidth neighbouring outputs of the eight are transposed
+// back in registers, so that each strip column gets one store of kWidth.
+// Second pass: down the strip's columns, kWidth rows per operation.
+#ifndef BOXLERP_RESIZE_KERNEL_H
+#define BOXLERP_RESIZE_KERNEL_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "lanes.h"
+#include "resize_job.h"
+
+namespace {
+
+// Outputs kFirst..kEnd-1 whose inputs lie in lo..lo+n-1, found from kFirst
+// on while they fit limit samples. An output whose run is longer than limit
+// makes a window of its own (n > limit).
+struct Window {
+    int32_t kFirst, kEnd, lo, n;
+};
+
+inline Window nextWindow(const Taps &t, int32_t k, int32_t kEnd, int32_t limit) {
+    const Span *s = t.span;
+    Window w;
+    w.kFirst = k;
+    w.lo = s[k].first;
+    int32_t hi = s[k].first + s[k].count;
+    int32_t j = k + 1;
+    if (s[k].count <= limit) {
+        for (; j < kEnd; ++j) {
+            if (s[j].count == 0) continue;  // reads nothing
+            const int32_t e = s[j].first + s[j].count;
+            if (s[j].first < w.lo || e - w.lo > limit) break;
+            if (e > hi) hi = e;
+        }
+    }
+    w.kEnd = j;
+    w.n = hi - w.lo;
+    return w;
+}
+
+// A first pass without the tile, for lanes that pick any of 16 samples out
+// of two registers: eight neighbouring outputs of one column at a time, each
+// lane reading its own samples of that column, so that neither the inputs
+// nor the outputs are transposed. It serves tables whose every eight
+// neighbouring outputs read at most 16 samples, at most four each; other
+// tables, and lanes that cannot pick, take the tile.
+template <class L>
+struct GroupPass {
+    static bool fits(const Taps &) { return false; }
+    template <TapKind K>
+    static void run(const ResizeJob &, const double *, int32_t, int32_t, int32_t) {}
+};
+
+#if defined(BOXLERP_LANE_AVX512)
+template <>
+struct GroupPass<Avx512Lane> {
+    enum { kOutputs = 8, kSpan = 16, kMaxTaps = 4 };
+
+    static bool fits(const Taps &t) {
+        if (t.maxCount > kMaxTaps) return false;
+        const Span *s = t.span;
+        for (int32_t k = 0; k < t.outLen; ++k) {
+            if (s[k].count == 0) return false;
+            const int32_t last = t.outLen - k > kOutputs ? k + kOutputs - 1 : t.outLen - 1;
+            if (s[last].first + s[last].count - s[k].first > kSpan) return false;
+        }
+        return true;
+    }
+
+    // Groups set up at a time: their picks and weights take 16 KiB of stack,
+    // as the tile does, and each column is then read down their span.
+    enum { kGroups = 32 };
+    // Samples ahead of each read that are asked for: about one visit ahead.
+    enum { kAhead = 512 };
+
+    struct Group {
+        alignas(64) int64_t index[kMaxTaps][kOutputs];  // per tap, each lane's sample from b
+        alignas(64) double weight[kMaxTaps][kOutputs];
+        __mmask8 has[kMaxTaps];  // the lanes whose output has the tap
+        __mmask8 lo, hi, out;    // samples b..b+15 that exist, outputs that exist
+        int32_t b, taps, k;
+    };
+
+    template <TapKind K>
+    static void setUp(const Taps &t, int32_t k, int32_t k1, int32_t inRows, Group *g) {
+        const int32_t nOut = k1 - k < kOutputs ? k1 - k : kOutputs;
+        const int32_t b = t.span[k].first;
+        for (int c = 0; c < kMaxTaps; ++c) {
+            g->has[c] = 0;
+            for (int q = 0; q < kOutputs; ++q) g->index[c][q] = 0, g->weight[c][q] = 0.0;
+        }
+        int32_t taps = K == kLerpTaps ? 2 : 0;
+        for (int32_t q = 0; q < nOut; ++q) {
+            const Span s = t.span[k + q];
+            const double *w = t.weight + s.weightAt;
+            if (K == kLerpTaps) {
+                g->index[0][q] = s.first - b, g->index[1][q] = s.first + s.count - 1 - b;
+                g->weight[0][q] = w[0], g->weight[1][q] = w[1];
+                continue;
+            }
+            for (int32_t c = 0; c < s.count; ++c) {
+                g->index[c][q] = s.first + c - b;
+                g->weight[c][q] = w[c];
+                g->has[c] = (__mmask8)(g->has[c] | (1u << q));
+            }
+            if (s.count > taps) taps = s.count;
+        }
+        const int32_t left = inRows - b;
+        g->lo = (__mmask8)(left >= 8 ? 0xffu : (1u << left) - 1u);
+        g->hi = (__mmask8)(left >= 16 ? 0xffu : left > 8 ? (1u << (left - 8)) - 1u : 0u);
+        g->out = (__mmask8)((1u << nOut) - 1u);
+        g->b = b;
+        g->taps = taps;
+        g->k = k;
+    }
+
+    template <TapKind K>
+    static BOXLERP_INLINE void apply(const Group &g, const double *column, double *d) {
+        typedef Avx512Lane L;
+        const double *x = column + g.b;
+        const L::V x0 = _mm512_maskz_loadu_pd(g.lo, x), x1 = _mm512_maskz_loadu_pd(g.hi, x + 8);
+        L::V acc;
+        if (K == kLerpTaps) {
+            const __m512i p0 = _mm512_load_si512((const void *)g.index[0]), p1 = _mm512_load_si512((const void *)g.index[1]);
+            acc = lerp<L>(_mm512_permutex2var_pd(x0, p0, x1), L::load(g.weight[0]), _mm512_permutex2var_pd(x0, p1, x1),
+                          L::load(g.weight[1]));
+        } else {
+            // +0, then w * x added in the lanes whose output has the tap.
+            acc = L::zero();
+            for (int32_t c = 0; c < g.taps; ++c) {
+                const __m512i p = _mm512_load_si512((const void *)g.index[c]);
+                acc = _mm512_mask_add_pd(acc, g.has[c], L::mul(L::load(g.weight[c]), _mm512_permutex2var_pd(x0, p, x1)), acc);
+            }
+        }
+        _mm512_mask_storeu_pd(d, g.out, acc);
+    }
+
+    template <TapKind K>
+    static void run(const ResizeJob &job, const double *src, int32_t nCols, int32_t k0, int32_t k1) {
+        const ptrdiff_t ls = k1 - k0;
+        Group groups[kGroups];
+        for (int32_t k = k0; k < k1;) {
+            int32_t n = 0;
+            for (; n < kGroups && k < k1; ++n, k += kOutputs) setUp<K>(job.rows, k, k1, job.inRows, &groups[n]);
+            for (int32_t j = 0; j < nCols; ++j) {
+                const double *column = src + (ptrdiff_t)j * job.inRows;
+                double *d = job.strip + j * ls - k0;
+                for (int32_t i = 0; i < n; ++i) {
+#if defined(__GNUC__) || defined(__clang__)
+                    // The next visit to this column starts a new page, which
+                    // the processor does not prefetch on its own.
+                    __builtin_prefetch(column + groups[i].b + kAhead);
+                    __builtin_prefetch(column + groups[i].b + kAhead + 8);
+#endif
+                    apply<K>(groups[i], column, d + groups[i].k);
+                }
+            }
+        }
+    }
+};
+#endif
+
+template <class L>
+struct Kernel {
+    typedef typename L::V V;
+    enum { W = L::kWidth, G = kBlock / W };
+
+    // tile[i * kBlock + j] = line[j][i0 + i] for i < n.
+    static BOXLERP_INLINE void transposeIn(const double *const *line, int32_t i0, int32_t n, double *tile) {
+        int32_t i = 0;
+        for (; i + W <= n; i += W) {
+#if defined(__GNUC__) || defined(__clang__)
+            // The next window of these lines comes after the other blocks of
+            // the strip, on pages the processor does not prefetch on its own.
+            if ((i & 7) == 0)
+                for (int j = 0; j < kBlock; ++j) __builtin_prefetch(line[j] + i0 + i + kWindow);
+#endif
+            // All eight lines in one step, so that their cache misses overlap.
+            for (int g = 0; g < kBlock; g += W) {
+                V r[W];
+                for (int q = 0; q < W; ++q) r[q] = L::loadu(line[g + q] + i0 + i);
+                L::transpose(r);
+                for (int q = 0; q < W; ++q) L::store(tile + (i + q) * kBlock + g, r[q]);
+            }
+        }
+        for (; i < n; ++i)
+            for (int j = 0; j < kBlock; ++j) tile[i * kBlock + j] = line[j][i0 + i];
+    }
+
+    // Output k of the eight lines, from the tile that starts at sample lo.
+    template <TapKind K>
+    static BOXLERP_INLINE void output(const Taps &t, int32_t k, int32_t lo, const double *tile, V *acc) {
+        const Span s = t.span[k];
+        const double *w = t.weight + s.weightAt;
+        const double *x = tile + (s.first - lo) * kBlock;
+        if (K == kLerpTaps) {
+            const V w0 = L::splat(w[0]), w1 = L::splat(w[1]);
+            const double *x1 = x + (s.count - 1) * kBlock;
+            for (int g = 0; g < G; ++g) acc[g] = lerp<L>(L::load(x + g * W), w0, L::load(x1 + g * W), w1);
+            return;
+        }
+        for (int g = 0; g < G; ++g) acc[g] = L::zero();  // the +0 of a zero-filled intermediate
+        for (int32_t c = 0; c < s.count; ++c) {
+            const V wc = L::splat(w[c]);
+            for (int g = 0; g < G; ++g) acc[g] = accumulate<L>(acc[g], wc, L::load(x + c * kBlock + g * W));
+        }
+    }
+
+    // One output of lines 0..nValid-1: line j's goes to d[j * ls].
+    static BOXLERP_INLINE void storeOne(const V *acc, double *d, ptrdiff_t ls, int32_t nValid) {
+        alignas(64) double lanes[kBlock];
+        for (int g = 0; g < G; ++g) L::store(lanes + g * W, acc[g]);
+        for (int32_t j = 0; j < nValid; ++j) d[j * ls] = lanes[j];
+    }
+
+    // W neighbouring outputs of lines 0..nValid-1: line j's go to d + j * ls
+    // as one run.
+    static BOXLERP_INLINE void storeRun(V (*acc)[G], double *d, ptrdiff_t ls, int32_t nValid) {
+        for (int g = 0; g < G; ++g) {
+            V r[W];
+            for (int q = 0; q < W; ++q) r[q] = acc[q][g];
+            L::transpose(r);
+            for (int q = 0; q < W; ++q)
+                if (g * W + q < nValid) L::storeu(d + (g * W + q) * ls, r[q]);
+        }
+    }
+
+    // One window for one block of eight lines (lines past nValid repeat the
+    // last one and are not stored). Output k goes to d[k - k0] of its line.
+    template <TapKind K>
+    static void window(const Taps &t, const Window &w, const double *const *line, int32_t nValid, double *d,
+                       ptrdiff_t ls, int32_t k0, double *tile) {
+        if (w.n > kWindow) {
+            // One area output reading more samples than a tile holds: its
+            // sum is carried in registers from tile to tile.
+            const Span s = t.span[w.kFirst];
+            V acc[G];
+            for (int g = 0; g < G; ++g) acc[g] = L::zero();
+            for (int32_t c0 = 0; c0 < s.count; c0 += kWindow) {
+                const int32_t n = s.count - c0 < kWindow ? s.count - c0 : kWindow;
+                transposeIn(line, s.first + c0, n, tile);
+                const double *wt = t.weight + s.weightAt + c0;
+                for (int32_t c = 0; c < n; ++c) {
+                    const V wc = L::splat(wt[c]);
+                    for (int g = 0; g < G; ++g) acc[g] = accumulate<L>(acc[g], wc, L::load(tile + c * kBlock + g * W));
+                }
+            }
+            storeOne(acc, d + (w.kFirst - k0), ls, nValid);
+            return;
+        }
+        transposeIn(line, w.lo, w.n, tile);
+        int32_t k = w.kFirst;
+        for (; k + W <= w.kEnd; k += W) {
+            V acc[W][G];
+            for (int q = 0; q < W; ++q) output<K>(t, k + q, w.lo, tile, acc[q]);
+            storeRun(acc, d + (k - k0), ls, nValid);
+        }
+        for (; k < w.kEnd; ++k) {
+            V acc[G];
+            output<K>(t, k, w.lo, tile, acc);
+            storeOne(acc, d + (k - k0), ls, nValid);
+        }
+    }
+
+    // First pass of result rows k0..k1-1 for nCols input columns from src
+    // (each inRows long) into strip columns of k1 - k0 rows.
+    template <TapKind K>
+    static void firstPass(const ResizeJob &job, const double *src, int32_t nCols, int32_t k0, int32_t k1,
+                          double *tile) {
+        const ptrdiff_t ls = k1 - k0;
+        for (int32_t k = k0; k < k1;) {
+            const Window w = nextWindow(job.rows, k, k1, kWindow);
+            for (int32_t l = 0; l < nCols; l += kBlock) {
+                const int32_t nValid = nCols - l < kBlock ? nCols - l : kBlock;
+                const double *line[kBlock];
+                for (int j = 0; j < kBlock; ++j) line[j] = src + (ptrdiff_t)(l + (j < nValid ? j : nValid - 1)) * job.inRows;
+                window<K>(job.rows, w, line, nValid, job.strip + l * ls, ls, k0, tile);
+            }
+            k = w.kEnd;
+        }
+    }
+
+    // Second pass of result columns c0..c1-1 from the strip (n rows per
+    // column, column j of it being input column lo + j) into b, which points
+    // at their first row.
+    template <TapKind K>
+    static void secondPass(const ResizeJob &job, int32_t c0, int32_t c1, int32_t lo, int32_t n, double *b) {
+        const Taps &t = job.cols;
+        for (int32_t c = c0; c < c1; ++c) {
+            const Span s = t.span[c];
+            const double *w = t.weight + s.weightAt;
+            const double *x = job.strip + (ptrdiff_t)(s.first - lo) * n;
+            double *d = b + (ptrdiff_t)c * job.outRows;
+            int32_t r = 0;
+            if (K == kLerpTaps) {
+                const double *x1 = x + (ptrdiff_t)(s.count - 1) * n;
+                const V w0 = L::splat(w[0]), w1 = L::splat(w[1]);
+                for (; r + 2 * W <= n; r += 2 * W) {
+                    L::storeu(d + r, lerp<L>(L::loadu(x + r), w0, L::loadu(x1 + r), w1));
+                    L::storeu(d + r + W, lerp<L>(L::loadu(x + r + W), w0, L::loadu(x1 + r + W), w1));
+                }
+                for (; r < n; ++r) d[r] = lerp<ScalarLane>(x[r], w[0], x1[r], w[1]);
+                continue;
+            }
+            for (; r + 4 * W <= n; r += 4 * W) {
+                V a0 = L::zero(), a1 = a0, a2 = a0, a3 = a0;
+                for (int32_t i = 0; i < s.count; ++i) {
+                    const V wi = L::splat(w[i]);
+                    const double *xi = x + (ptrdiff_t)i * n + r;
+                    a0 = accumulate<L>(a0, wi, L::loadu(xi));
+                    a1 = accumulate<L>(a1, wi, L::loadu(xi + W));
+                    a2 = accumulate<L>(a2, wi, L::loadu(xi + 2 * W));
+                    a3 = accumulate<L>(a3, wi, L::loadu(xi + 3 * W));
+                }
+                L::storeu(d + r, a0), L::storeu(d + r + W, a1), L::storeu(d + r + 2 * W, a2), L::storeu(d + r + 3 * W, a3);
+            }
+            for (; r < n; ++r) {
+                double acc = 0.0;
+                for (int32_t i = 0; i < s.count; ++i) acc = accumulate<ScalarLane>(acc, w[i], x[(ptrdiff_t)i * n + r]);
+                d[r] = acc;
+            }
+        }
+    }
+
+    static void resize(const ResizeJob &job) {
+        alignas(64) double tile[kWindow * kBlock];
+        const bool rowsLerp = job.rows.kind == kLerpTaps, colsLerp = job.cols.kind == kLerpTaps;
+        const bool grouped = GroupPass<L>::fits(job.rows);
+        // Every plane takes the same strips and blocks. With blocks, the
+        // planes are the innermost loop, so a block's spans are read from
+        // cache for all but the first plane; a whole strip keeps a plane's
+        // input and result together instead (that measured faster).
+        const bool blocked = job.blockRows < job.outRows;
+        const ptrdiff_t inPlane = (ptrdiff_t)job.inRows * job.inCols, outPlane = (ptrdiff_t)job.outRows * job.outCols;
+        for (int32_t q = 0; q < (blocked ? 1 : job.nPlanes); ++q) {
+            const int32_t pBegin = blocked ? 0 : q, pEnd = blocked ? job.nPlanes : q + 1;
+            for (int32_t c = 0; c < job.outCols;) {
+                const Window strip = nextWindow(job.cols, c, job.outCols, job.stripCols);
+                for (int32_t k0 = 0; k0 < job.outRows; k0 += job.blockRows) {
+                    const int32_t k1 = job.outRows - k0 > job.blockRows ? k0 + job.blockRows : job.outRows;
+                    for (int32_t p = pBegin; p < pEnd; ++p) {
+                        const double *src = job.src + p * inPlane + (ptrdiff_t)strip.lo * job.inRows;
+                        double *b = job.dst + p * outPlane + k0;
+                        if (strip.n > 0 && grouped) {
+                            if (rowsLerp) GroupPass<L>::template run<kLerpTaps>(job, src, strip.n, k0, k1);
+                            else GroupPass<L>::template run<kAreaTaps>(job, src, strip.n, k0, k1);
+                        } else if (strip.n > 0) {
+                            if (rowsLerp) firstPass<kLerpTaps>(job, src, strip.n, k0, k1, tile);
+                            else firstPass<kAreaTaps>(job, src, strip.n, k0, k1, tile);
+                        }
+                        if (colsLerp) secondPass<kLerpTaps>(job, strip.kFirst, strip.kEnd, strip.lo, k1 - k0, b);
+                        else secondPass<kAreaTaps>(job, strip.kFirst, strip.kEnd, strip.lo, k1 - k0, b);
+                    }
+                }
+                c = strip.kEnd;
+            }
+        }
+    }
+};
+
+}  // namespace
+
+#endif

@@ -1,0 +1,29 @@
+// The schedule's choices made from outside, for the tests and the
+// benchmark: one kernel, one strip width, one block height. The bits are
+// the same whatever they are.
+#ifndef BOXLERP_RESIZE_SCHEDULE_H
+#define BOXLERP_RESIZE_SCHEDULE_H
+
+#include <stdint.h>
+
+#include "resize_job.h"
+
+// Any instruction set, the widest the processor and the system support.
+const Isa kIsaBest = (Isa)-1;
+
+struct ScheduleRequest {
+    Isa isa;            // kIsaBest, or at most the widest supported (a wider one is narrowed)
+    int32_t stripCols;  // 0: from the cache size; at least the widest column footprint either way
+    int32_t blockRows;  // 0: from the cache size
+};
+
+// The kernel a call takes when the processor and the system support widest:
+// widest itself, but AVX for AVX-512 in 32-bit code.
+Isa preferredKernel(Isa widest);
+
+// resizePlanes with these choices; returns the kernel that ran (the widest
+// one built, up to the one asked for).
+Isa resizePlanesAs(const ScheduleRequest &request, const double *src, double *dst, int32_t inRows, int32_t inCols,
+                   int32_t outRows, int32_t outCols, int32_t nPlanes);
+
+#endif

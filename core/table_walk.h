@@ -1,0 +1,94 @@
+// The walks that make the interpolation tables, written once: the records
+// of interp_tables.cpp and the compact spans of taps.cpp are both made from
+// them. The order of every double operation below fixes the last bit of the
+// weights (and, near whole numbers, the indices): positions advance by
+// repeated addition and are never recomputed from the index.
+#ifndef BOXLERP_TABLE_WALK_H
+#define BOXLERP_TABLE_WALK_H
+
+#include <math.h>
+#include <stdint.h>
+
+// floor and ceil of a position, as 32-bit indices. Positions lie within
+// [-1, 2^31), where converting to an integer truncates exactly, so these
+// give the bits of (int32_t)floor(x) and (int32_t)ceil(x) without a call
+// into the C library per output.
+static inline int32_t floorIndex(double x) {
+    const int32_t t = (int32_t)x;
+    return (double)t > x ? t - 1 : t;
+}
+static inline int32_t ceilIndex(double x) {
+    const int32_t t = (int32_t)x;
+    return (double)t < x ? t + 1 : t;
+}
+
+// Linear interpolation, end samples repeated: sink.lerp(k, i0, i1, w0, w1)
+// for every output k in order (none when inLen is empty).
+template <class Sink>
+void walkLerp(int32_t inLen, int32_t outLen, Sink &sink) {
+    if (outLen <= 0 || inLen <= 0) return;  // an empty line has no sample a record could name
+    const double ratio = (double)outLen / (double)inLen;
+    const double step = 1.0 / ratio;  // not inLen / outLen: they can differ in the last bit
+    double pos = step * 0.5 - 0.5;    // centre of output 0, measured from the centre of input 0
+    for (int32_t i = 0; i < outLen; ++i) {
+        const int32_t f = floorIndex(pos);
+        int32_t i0, i1;
+        double w1;
+        if (f < 0) {
+            i0 = i1 = 0;
+            w1 = 0.0;
+        } else if (f >= inLen - 1) {
+            i0 = i1 = inLen - 1;
+            w1 = 0.0;
+        } else {
+            // A whole-number position stays an inner record with weight1 == 0.
+            i0 = f;
+            i1 = f + 1;
+            w1 = pos - (double)f;
+        }
+        sink.lerp(i, i0, i1, 1.0 - w1, w1);
+        pos = pos + step;
+    }
+}
+
+// Pieces this short (in input samples) are left out of an area sum.
+static const double kMinPiece = 0.001;
+
+// Upper bound on the pieces of an area walk: two partial pieces per output
+// sample plus one per whole input sample. Formed in 64 bits so long lines
+// cannot wrap; an empty output (step infinite, outLen * step NaN) has none.
+static inline int64_t areaCapacity(int32_t inLen, int32_t outLen) {
+    if (outLen <= 0) return 0;
+    const double step = 1.0 / ((double)outLen / (double)inLen);
+    return 2 * (int64_t)outLen + (int64_t)ceil((double)outLen * step);
+}
+
+// Box filter (area) for outLen <= inLen: sink.piece(k, i, w) for every
+// piece of input sample i in output k, outputs in order and each output's
+// samples ascending and consecutive.
+template <class Sink>
+void walkArea(int32_t inLen, int32_t outLen, Sink &sink) {
+    if (outLen < 1) return;
+    const double ratio = (double)outLen / (double)inLen;
+    const double step = 1.0 / ratio;
+    double start = 0.0;
+    double end = step;
+    for (int32_t j = 0; j < outLen; ++j) {
+        const int32_t b0 = ceilIndex(start);  // first sample boundary at or after start
+        const int32_t b1 = floorIndex(end);   // last sample boundary at or before end
+        // Every piece must name a sample of the line. On very long lines the
+        // accumulated end can drift past inLen by more than kMinPiece; the
+        // piece beyond the last sample covers nothing and is dropped.
+        const double d = (double)b0 - start;
+        if (d > kMinPiece && b0 - 1 >= 0 && b0 - 1 < inLen) sink.piece(j, b0 - 1, d * ratio);
+        const int32_t wholeEnd = b1 < inLen ? b1 : inLen;
+        for (int32_t k = b0 < 0 ? 0 : b0; k < wholeEnd; ++k) sink.piece(j, k, ratio);
+        const double e = end - (double)b1;
+        if (e > kMinPiece && b1 >= 0 && b1 < inLen) sink.piece(j, b1, e * ratio);
+        // The next footprint begins exactly where this one ended.
+        start = end;
+        end = end + step;
+    }
+}
+
+#endif

@@ -1,0 +1,66 @@
+// The compact tables, made by the same walks as the records (table_walk.h),
+// so their weights are the records' bits.
+#include "taps.h"
+
+#include "hostapi/mex_api.h"
+#include "table_alloc.h"
+#include "table_walk.h"
+
+namespace {
+
+// Bytes of n spans, rounded up so that the weights after them are aligned.
+uint64_t spanBytes(int32_t n) { return ((uint64_t)n * sizeof(Span) + 7u) & ~(uint64_t)7u; }
+
+struct SpanSink {
+    Span *span;
+    double *weight;
+    int32_t nWeights;
+    int32_t maxCount;
+    void lerp(int32_t k, int32_t i0, int32_t i1, double w0, double w1) {
+        span[k].first = i0;
+        span[k].count = i1 == i0 ? 1 : 2;
+        span[k].weightAt = 2 * k;
+        if (span[k].count > maxCount) maxCount = span[k].count;
+        weight[2 * k] = w0;
+        weight[2 * k + 1] = w1;
+    }
+    // Pieces come output by output, each output's samples consecutive.
+    void piece(int32_t k, int32_t i, double w) {
+        if (span[k].count++ == 0) {
+            span[k].first = i;
+            span[k].weightAt = nWeights;
+        }
+        if (span[k].count > maxCount) maxCount = span[k].count;
+        weight[nWeights++] = w;
+    }
+};
+
+}  // namespace
+
+void buildTaps(int32_t inLen, int32_t outLen, Taps *taps) {
+    const bool enlarging = outLen > inLen;
+    const int32_t n = outLen > 0 ? outLen : 0;
+    // Enlarging: two weights per output; area: one per piece.
+    const int64_t nWeights = enlarging ? 2 * (int64_t)n : areaCapacity(inLen, outLen);
+    void *block = allocBytes(spanBytes(n) + (uint64_t)nWeights * sizeof(double));
+    SpanSink sink;
+    sink.span = (Span *)block;
+    sink.weight = (double *)((char *)block + (size_t)spanBytes(n));
+    sink.nWeights = 0;
+    sink.maxCount = 0;
+    // An output no piece reaches (or any, when the line is empty) is a sum
+    // of no terms: +0.
+    for (int32_t k = 0; k < n; ++k) sink.span[k].first = 0, sink.span[k].count = 0, sink.span[k].weightAt = 0;
+    const bool interpolates = enlarging && inLen > 0;
+    if (interpolates) {
+        walkLerp(inLen, outLen, sink);
+    } else if (!enlarging) {
+        walkArea(inLen, outLen, sink);
+    }
+    taps->kind = interpolates ? kLerpTaps : kAreaTaps;
+    taps->outLen = n;
+    taps->maxCount = sink.maxCount;
+    taps->span = sink.span;
+    taps->weight = sink.weight;
+    taps->block = block;
+}

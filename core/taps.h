@@ -1,0 +1,37 @@
+// The compact form of an interpolation table that the passes read: for each
+// output sample, the run of input samples it reads and where its weights
+// start. Built once per call by the walks that make the records, so that
+// every strip of the schedule reads a few bytes per output and never
+// rescans records.
+#ifndef BOXLERP_TAPS_H
+#define BOXLERP_TAPS_H
+
+#include <stdint.h>
+
+#include "boxlerp_core.h"
+
+enum TapKind : int32_t {
+    kLerpTaps,  // x[first] * w0 + x[first + count - 1] * w1, count 1 (end repeated) or 2
+    kAreaTaps   // +0, then w * x added for count consecutive samples from first
+};
+
+struct Span {
+    int32_t first;     // first input sample read
+    int32_t count;     // input samples read, consecutive (0: a sum of no terms)
+    int32_t weightAt;  // index of the output's first weight (lerp: two weights)
+};
+
+struct Taps {
+    TapKind kind;
+    int32_t outLen;
+    int32_t maxCount;  // the longest run of any output
+    const Span *span;  // [outLen]
+    const double *weight;
+    void *block;  // the one host block holding both, for mxFree
+};
+
+// The table for inLen to outLen samples (enlarging when outLen > inLen), in
+// compact form, in one host block; the caller frees taps->block with mxFree.
+void buildTaps(int32_t inLen, int32_t outLen, Taps *taps);
+
+#endif

@@ -1,0 +1,20 @@
+// boxlerp-run --time: times whole calls of the loaded module, so that every
+// shipped build (under Wine, through the Mach-O loader) can be measured
+// against the Linux module on the same machine.
+#ifndef BOXLERP_TIME_CALLS_H
+#define BOXLERP_TIME_CALLS_H
+
+#include <string>
+#include <vector>
+
+#include "module_loader.h"
+
+// Each shape is ROWSxCOLSxPLANES@SCALE (the scale form) or
+// ROWSxCOLSxPLANES@OUTROWSxOUTCOLS (the size form). Prints one line per
+// shape: "time SHAPE CALL_MS HOST_MS RUNS", the median of the whole call
+// and of the host's own part of it (creating, filling and destroying a
+// result of that size; roughly, since the rule rounds the scale form).
+// Returns 0, or 2 on a malformed shape or a failed call.
+int timeCalls(const LoadedModule &module, const std::vector<std::string> &shapes);
+
+#endif

@@ -1,0 +1,56 @@
+// What queryCpu reads from cpuid and xgetbv, against what Linux itself
+// says of the processor: the flags it enabled (which include the system's
+// side of AVX and AVX-512) and the second-level cache it found.
+#include <stdlib.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/cpu_features.h"
+
+namespace {
+
+std::string firstLineWith(const char *path, const std::string &prefix) {
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.compare(0, prefix.size(), prefix) == 0) return line;
+    return "";
+}
+
+bool hasFlag(const std::string &flags, const char *flag) {
+    std::istringstream words(flags);
+    std::string w;
+    while (words >> w)
+        if (w == flag) return true;
+    return false;
+}
+
+TEST(CpuFeatures, WidestKernelMatchesTheSystemsFlags) {
+#if defined(__linux__) && (defined(__x86_64__) || defined(__i386__))
+    const std::string flags = firstLineWith("/proc/cpuinfo", "flags");
+    if (flags.empty()) GTEST_SKIP() << "no /proc/cpuinfo";
+    Isa want = kIsaScalar;
+    if (hasFlag(flags, "sse2")) want = kIsaSse2;
+    if (want == kIsaSse2 && hasFlag(flags, "avx")) want = kIsaAvx;
+    if (want == kIsaAvx && hasFlag(flags, "avx512f")) want = kIsaAvx512;
+    EXPECT_EQ(queryCpu().widest, want);
+#else
+    GTEST_SKIP() << "Linux on x86 only";
+#endif
+}
+
+TEST(CpuFeatures, SecondLevelCacheMatchesTheSystems) {
+    const char *dir = "/sys/devices/system/cpu/cpu0/cache/index2/";
+    std::string level, type, size;
+    std::ifstream((std::string(dir) + "level").c_str()) >> level;
+    std::ifstream((std::string(dir) + "type").c_str()) >> type;
+    std::ifstream((std::string(dir) + "size").c_str()) >> size;
+    if (level != "2" || type != "Unified" || size.empty() || size.back() != 'K') GTEST_SKIP() << "no level-2 cache listed";
+    EXPECT_EQ(queryCpu().l2Bytes, atoi(size.c_str()) * 1024);
+}
+
+}  // namespace
