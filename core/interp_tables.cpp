@@ -2,6 +2,7 @@
 // the straightforward passes read. The walks themselves are in
 // table_walk.h.
 #include "boxlerp_core.h"
+#include "float_env.h"
 #include "table_alloc.h"
 #include "table_walk.h"
 
@@ -28,17 +29,26 @@ struct RecordSink {
 
 }  // namespace
 
+// Each builder asks the host for its block under the state it was called
+// with and computes the records under the module's own.
 InterpInfo *interpInfoUp(int32_t inLen, int32_t outLen, int32_t *count) {
     // Requested before any test: the caller frees whatever comes back.
     RecordSink sink = {allocTable(outLen), 0};
+    const FloatEnv caller = floatEnvEnter();
     walkLerp(inLen, outLen, sink);
+    floatEnvWrite(caller);
     *count = outLen <= 0 ? outLen : sink.n;
     return sink.table;
 }
 
 InterpInfo *interpInfoDn(int32_t inLen, int32_t outLen, int32_t *count) {
-    RecordSink sink = {allocTable(areaCapacity(inLen, outLen)), 0};
+    const FloatEnv caller = floatEnvEnter();
+    const int64_t capacity = areaCapacity(inLen, outLen);
+    floatEnvWrite(caller);
+    RecordSink sink = {allocTable(capacity), 0};
+    floatEnvEnter();
     walkArea(inLen, outLen, sink);
+    floatEnvWrite(caller);
     *count = sink.n;
     return sink.table;
 }

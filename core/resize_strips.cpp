@@ -3,6 +3,7 @@
 // system support.
 #include "boxlerp_core.h"
 #include "cpu_features.h"
+#include "float_env.h"
 #include "hostapi/mex_api.h"
 #include "resize_job.h"
 #include "resize_schedule.h"
@@ -114,7 +115,11 @@ Isa resizePlanesAs(const ScheduleRequest &request, const double *src, double *ds
     job.strip = (double *)mxCalloc((size_t)job.blockRows * (size_t)job.stripCols, sizeof(double));
     Isa isa = request.isa == kIsaBest ? preferredKernel(cpu.widest) : request.isa;
     if (isa > cpu.widest) isa = cpu.widest;
+    // The passes compute under the module's own state; every host call
+    // here runs under the caller's.
+    const FloatEnv caller = floatEnvEnter();
     isa = runKernel(isa, job);
+    floatEnvWrite(caller);
     mxFree(job.strip);
     mxFree(job.cols.block);
     mxFree(job.rows.block);

@@ -2,6 +2,7 @@
 // so their weights are the records' bits.
 #include "taps.h"
 
+#include "float_env.h"
 #include "hostapi/mex_api.h"
 #include "table_alloc.h"
 #include "table_walk.h"
@@ -40,9 +41,14 @@ struct SpanSink {
 void buildTaps(int32_t inLen, int32_t outLen, Taps *taps) {
     const bool enlarging = outLen > inLen;
     const int32_t n = outLen > 0 ? outLen : 0;
+    // The capacity and the weights are computed under the module's own
+    // state; the block is asked for under the caller's.
+    const FloatEnv caller = floatEnvEnter();
     // Enlarging: two weights per output; area: one per piece.
     const int64_t nWeights = enlarging ? 2 * (int64_t)n : areaCapacity(inLen, outLen);
+    floatEnvWrite(caller);
     void *block = allocBytes(spanBytes(n) + (uint64_t)nWeights * sizeof(double));
+    floatEnvEnter();
     SpanSink sink;
     sink.span = (Span *)block;
     sink.weight = (double *)((char *)block + (size_t)spanBytes(n));
@@ -63,4 +69,5 @@ void buildTaps(int32_t inLen, int32_t outLen, Taps *taps) {
     taps->span = sink.span;
     taps->weight = sink.weight;
     taps->block = block;
+    floatEnvWrite(caller);
 }

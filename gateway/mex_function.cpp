@@ -4,7 +4,7 @@
 
 #include "core/boxlerp_core.h"
 #include "export.h"
-#include "float_env.h"
+#include "core/float_env.h"
 #include "host_sizes.h"
 #include "hostapi/mex_api.h"
 #include "messages.h"
@@ -109,8 +109,7 @@ extern "C" BOXLERP_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs,
 
     const double *src = (const double *)mxGetData(a);
     double *dst = (double *)mxGetData(b);
-    // The core takes its tables and strip from the host itself.
-    floatEnvEnter();
+    // The core takes its tables and strip from the host itself, under the
+    // caller's state, and computes under its own.
     resizePlanes(src, dst, inRows, inCols, outRows, outCols, nPlanes);
-    floatEnvWrite(caller);
 }

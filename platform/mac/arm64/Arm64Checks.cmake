@@ -47,4 +47,4 @@ add_test(NAME hostmodes.maca64.float_env
 # core asks for its tables under the module's FP state, so a refusal there
 # leaves that state to the host.
 add_test(NAME hostmodes.maca64.host_refusals
-  COMMAND bash ${tests}/cross/check_host_refusals.sh ${runner} unwind dirty-bool+unwind)
+  COMMAND bash ${tests}/cross/check_host_refusals.sh ${runner} unwind float-env dirty-bool+unwind+float-env)

@@ -6,7 +6,10 @@
 // zero or another rounding direction (a library built with fast-math sets
 // FTZ/DAZ for the whole process), so the module sets the defaults for its
 // own arithmetic and restores the caller's state before anything leaves it:
-// a return, a mexErrMsgTxt, a call into the host.
+// a return, a mexErrMsgTxt, a call into the host. The core does the same
+// around its own arithmetic, so that the host's allocator always runs under
+// the state the module was called with: an allocation the host refuses
+// ends the call with that state in force.
 //
 // On 32-bit x86 the x87 control word is set too: the C runtime's ceil and
 // floor may round with the x87 unit, and an unmasked x87 exception or
