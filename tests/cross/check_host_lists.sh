@@ -8,11 +8,9 @@
 # libraries.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-table=$root/hostapi/host_operations.h
+. "$root/tests/host_operations.sh"
 
-listed() {  # names the table puts in the given library
-  sed -nE "s/^BOXLERP_HOST_OPERATION\\($1, [^,]+, ([A-Za-z_0-9]+),.*/\\1/p" "$table" | sort -u
-}
+listed() { host_operations "$1" all; }  # names the table puts in the given library
 def_exports() { sed -e 's/;.*//' "$1" | awk 'f && NF {print $1} /^EXPORTS/ {f=1}' | sort -u; }
 tbd_symbols() {
   grep -oE 'symbols: *\[[^]]*\]' "$1" | sed -e 's/.*\[//' -e 's/\]//' | tr ',' '\n' | tr -d ' ' |
@@ -38,6 +36,6 @@ done
 # The Octave module reads sizes through the 32-bit-size operations, which
 # the adapter checks and narrows; it has no use for the *_730 ones.
 octave_map=$(sed -nE 's/^#define ((mx|mex)[A-Za-z_0-9]*) boxlerp_oct_\1$/\1/p' "$root/octave/adapter/host_names.h" | sort -u)
-check octave/adapter/host_names.h "$( (listed libmx; listed libmex) | grep -v '_730$' | sort -u)" "$octave_map"
+check octave/adapter/host_names.h "$( (host_operations libmx 32; host_operations libmex 32) | sort -u)" "$octave_map"
 [ $status -eq 0 ] && echo "host lists agree: $(listed libmx | wc -l) mx operations, $(listed libmex | wc -l) mex operation, $# generated files"
 exit $status
