@@ -4,7 +4,7 @@
 // Between the two, Octave (and every module it calls) runs with flush-to-
 // zero, denormals-are-zero and rounding up, as a process built with
 // fast-math may. "leave" says what state it found ("" when it was still
-// the hostile one) and restores the IEEE defaults Octave runs with.
+// the hostile one) and restores the state Octave had at "enter".
 #include <mex.h>
 #include <string.h>
 
@@ -14,24 +14,25 @@
 
 using namespace testhost::detail;
 
+namespace {
+// Octave's own state, kept from "enter" to "leave" (test code: the module
+// itself keeps nothing between calls).
+FloatState g_octave;
+}  // namespace
+
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
     char action[8] = "";
     if (nrhs != 1 || mxGetString(prhs[0], action, sizeof action) != 0 || nlhs > 1)
         mexErrMsgTxt("usage: boxlerp_float_env (\"enter\") or problem = boxlerp_float_env (\"leave\")");
     const FloatState hostile = hostileFloatState();
     if (strcmp(action, "enter") == 0) {
+        g_octave = readFloatState();
         writeFloatState(hostile);
         return;
     }
     if (strcmp(action, "leave") != 0) mexErrMsgTxt("boxlerp_float_env: enter or leave");
     const FloatState found = readFloatState();
-    FloatState ieee;
-    ieee.control = 0x1F80;
-    ieee.x87 = 0x037F;
-#if defined(__aarch64__)
-    ieee.control = 0;
-#endif
-    writeFloatState(ieee);
+    writeFloatState(g_octave);
     std::string problem;
     if (!sameControl(found, hostile))
         problem = "floating-point state after the call is " + describe(found) + ", the caller's was " + describe(hostile);
