@@ -64,6 +64,7 @@ int timeCalls(const LoadedModule &module, const std::vector<std::string> &shapes
         const int nrhs = s.outRows ? 3 : 2;
         // At least three calls, more while they take under a second.
         std::vector<double> times;
+        std::vector<int> outDims;  // B's, as the module made it
         double total = 0;
         while (times.size() < 3 || (times.size() < 41 && total < 1.0)) {
             mxArray *plhs[1] = {nullptr};
@@ -74,6 +75,7 @@ int timeCalls(const LoadedModule &module, const std::vector<std::string> &shapes
                 fprintf(stderr, "boxlerp-run: %s: %s\n", text.c_str(), o.message.c_str());
                 return 2;
             }
+            if (outDims.empty()) outDims = testhost::dimensions(plhs[0]);
             testhost::destroyArray(plhs[0]);
             times.push_back(dt);
             total += dt;
@@ -82,15 +84,14 @@ int timeCalls(const LoadedModule &module, const std::vector<std::string> &shapes
         const double call = times[times.size() / 2];
         // The host's own part of a call: creating (zero-filled) and
         // destroying a result of the same size, timed the same way.
-        const int outRows = s.outRows ? s.outRows : (int)((double)s.rows * s.scale + 0.999999);
-        const int outCols = s.outRows ? s.outCols : (int)((double)s.cols * s.scale + 0.999999);
         std::vector<double> hostTimes;
         for (size_t i = 0; i < times.size(); ++i) {
             const double t0 = seconds();
-            mxArray *b = testhost::createArray(testhost::kDouble, {outRows, outCols, s.planes}, false);
+            mxArray *b = testhost::createArray(testhost::kDouble, outDims, false);
             double *d = (double *)testhost::realData(b);
             // Touch every page, as the module's writes do.
-            for (size_t j = 0; j < (size_t)outRows * outCols * s.planes; j += 512) d[j] = 1.0;
+            const size_t n = testhost::elementCount(b);
+            for (size_t j = 0; j < n; j += 512) d[j] = 1.0;
             testhost::destroyArray(b);
             hostTimes.push_back(seconds() - t0);
         }

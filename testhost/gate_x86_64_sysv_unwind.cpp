@@ -7,9 +7,9 @@
 #include <unwind.h>
 
 #include "gate.h"
+#include "gate_landing.h"
 
 extern "C" {
-extern char boxlerp_gate_landing[];
 _Unwind_Reason_Code boxlerp_gate_personality(int version, _Unwind_Action actions, uint64_t exceptionClass,
                                              _Unwind_Exception *exception, _Unwind_Context *context);
 }

@@ -10,6 +10,8 @@
 #include <stdlib.h>
 
 #include "gate.h"
+#include "gate_landing.h"
+#include "gate_registers.h"
 
 namespace {
 
@@ -21,23 +23,19 @@ struct GateRegisters {
 // A customer exception code ("BXL"), which nothing else raises.
 const DWORD kGateException = 0xE042584C;
 
-const char *const kGeneralNames[8] = {"rbx", "rbp", "rdi", "rsi", "r12", "r13", "r14", "r15"};
 // The values the gate loads, in the order it stores them.
-const uint64_t kGeneralValues[8] = {
-    0xb0b0000011111111ull, 0xb0b0000022222222ull, 0xb0b0000033333333ull, 0xb0b0000044444444ull,
-    0xb0b0000055555555ull, 0xb0b0000066666666ull, 0xb0b0000077777777ull, 0xb0b0000088888888ull,
+const testhost::detail::CalleeSaved kCalleeSaved[8] = {
+    {"rbx", 0xb0b0000011111111ull}, {"rbp", 0xb0b0000022222222ull}, {"rdi", 0xb0b0000033333333ull},
+    {"rsi", 0xb0b0000044444444ull}, {"r12", 0xb0b0000055555555ull}, {"r13", 0xb0b0000066666666ull},
+    {"r14", 0xb0b0000077777777ull}, {"r15", 0xb0b0000088888888ull},
 };
 
-void addProblem(std::vector<std::string> *problems, const char *name, uint64_t high, uint64_t low,
-                uint64_t wantHigh, uint64_t wantLow) {
+void addXmmProblem(std::vector<std::string> *problems, const char *name, const uint64_t seen[2],
+                   const uint64_t want[2]) {
     char text[160];
-    if (high == 0 && wantHigh == 0)
-        snprintf(text, sizeof text, "callee-saved %s is 0x%016llx after the call, was 0x%016llx", name,
-                 (unsigned long long)low, (unsigned long long)wantLow);
-    else
-        snprintf(text, sizeof text, "callee-saved %s is 0x%016llx%016llx after the call, was 0x%016llx%016llx", name,
-                 (unsigned long long)high, (unsigned long long)low, (unsigned long long)wantHigh,
-                 (unsigned long long)wantLow);
+    snprintf(text, sizeof text, "callee-saved %s is 0x%016llx%016llx after the call, was 0x%016llx%016llx", name,
+             (unsigned long long)seen[1], (unsigned long long)seen[0], (unsigned long long)want[1],
+             (unsigned long long)want[0]);
     problems->push_back(text);
 }
 
@@ -46,7 +44,6 @@ void addProblem(std::vector<std::string> *problems, const char *name, uint64_t h
 extern "C" {
 void boxlerp_gate_enter(testhost::MexFunction fn, int nlhs, mxArray **plhs, int nrhs, const mxArray **prhs,
                         GateRegisters *seen);
-extern char boxlerp_gate_landing[];
 extern const uint64_t boxlerp_gate_xmm_values[10][2];
 
 // The gate's language handler. In the search pass it claims our exception
@@ -69,15 +66,13 @@ void gateCall(MexFunction fn, int nlhs, mxArray **plhs, int nrhs, const mxArray 
               std::vector<std::string> *problems) {
     GateRegisters seen = {};
     boxlerp_gate_enter(fn, nlhs, plhs, nrhs, prhs, &seen);
-    for (int i = 0; i < 8; ++i)
-        if (seen.general[i] != kGeneralValues[i])
-            addProblem(problems, kGeneralNames[i], 0, seen.general[i], 0, kGeneralValues[i]);
+    reportChangedRegisters(kCalleeSaved, (const uintptr_t *)seen.general, 8, problems);
     for (int i = 0; i < 10; ++i) {
         const uint64_t *want = boxlerp_gate_xmm_values[i];
         if (seen.xmm[i][0] == want[0] && seen.xmm[i][1] == want[1]) continue;
         char name[8];
         snprintf(name, sizeof name, "xmm%d", i + 6);
-        addProblem(problems, name, seen.xmm[i][1], seen.xmm[i][0], want[1], want[0]);
+        addXmmProblem(problems, name, seen.xmm[i], want);
     }
 }
 
