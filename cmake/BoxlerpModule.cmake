@@ -1,7 +1,6 @@
 # The module's sources and the flags every build of it shares.
 set(BOXLERP_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 set(BOXLERP_CORE_SOURCES
-  ${BOXLERP_ROOT}/core/interp_tables.cpp
   ${BOXLERP_ROOT}/core/taps.cpp
   ${BOXLERP_ROOT}/core/cpu_features.cpp
   ${BOXLERP_ROOT}/core/resize_strips.cpp
@@ -10,6 +9,9 @@ set(BOXLERP_CORE_SOURCES
   ${BOXLERP_ROOT}/core/kernel_avx.cpp
   ${BOXLERP_ROOT}/core/kernel_avx512.cpp
   ${BOXLERP_ROOT}/core/kernel_neon.cpp)
+# The tables as records, which only the straightforward reference passes
+# read (tests and bench); the module's kernels take the compact form.
+set(BOXLERP_RECORD_TABLE_SOURCES ${BOXLERP_ROOT}/core/interp_tables.cpp)
 set(BOXLERP_GATEWAY_SOURCES ${BOXLERP_ROOT}/gateway/mex_function.cpp)
 
 # No exceptions, no RTTI, no thread-safe-static guards, nothing visible but

@@ -44,7 +44,7 @@ static const uint32_t kDefaultFpcr = 0;
 #define BOXLERP_X87_CLOBBERS "memory", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)"
 
 // Hands the caller's state back exactly: on 32-bit x86 with fldenv, so the
-// x87 flags the module's own code raised (ceil and floor raise "inexact")
+// x87 flags the module's own code raised (ceil raises "inexact")
 // are gone and the caller's own are back. A flag left raised would fault
 // at the caller's next x87 instruction if the caller unmasks it.
 static inline void floatEnvWrite(const FloatEnv &env) {
@@ -57,7 +57,7 @@ static inline void floatEnvWrite(const FloatEnv &env) {
     const uint64_t fpcr = env.control;
     __asm__ __volatile__("msr fpcr, %0" : : "r"(fpcr) : "memory");
 #elif defined(_MSC_VER) && (defined(_M_IX86) || defined(_M_X64))
-    // MSVC's ceil and floor use SSE2 on the targets it builds MEX files
+    // MSVC's ceil uses SSE2 on the targets it builds MEX files
     // for, so only MXCSR matters there.
     _mm_setcsr(env.control);
 #else

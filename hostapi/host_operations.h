@@ -36,4 +36,3 @@ BOXLERP_HOST_OPERATION(libmx, void *, mxCalloc, (size_t count, size_t elementSiz
 BOXLERP_HOST_OPERATION(libmx, void *, mxMalloc, (size_t bytes))
 BOXLERP_HOST_OPERATION(libmx, void, mxFree, (void *block))
 BOXLERP_HOST_OPERATION(libc, double, ceil, (double x))
-BOXLERP_HOST_OPERATION(libc, double, floor, (double x))

@@ -1,6 +1,6 @@
 // Mac bundles, run on Linux: our Mach-O loader maps the bundle and binds
 // its imports to the test host linked into this runner (the libmx and
-// libmex operations) and to the C library (ceil and floor, which the bundle
+// libmex operations) and to the C library (ceil, which the bundle
 // takes from libSystem), each through an entry that records where the
 // bundle called it. An error that the host ends by unwinding is unwound
 // from there through the bundle's frames by the loader itself, with the

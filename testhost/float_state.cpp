@@ -25,7 +25,7 @@ const uint32_t kPresetFlags = 0;
 #endif
 // x87: round up (bits 10-11 = 10), 24-bit precision (bits 8-9 = 00), and
 // the inexact and underflow exceptions unmasked (bits 5 and 4 clear; the
-// others masked). The C runtime's ceil and floor raise inexact for every
+// others masked). The C runtime's ceil raises inexact for every
 // non-integer argument, so a module that leaves it unmasked, or hands back
 // a flag raised under its own masks, faults; a double returned on the x87
 // stack that is subnormal raises underflow when it is stored as a double

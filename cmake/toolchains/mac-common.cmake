@@ -18,7 +18,7 @@ set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 get_filename_component(_boxlerp_mac_include "${CMAKE_CURRENT_LIST_DIR}/../../platform/mac/include" ABSOLUTE)
 # No stack protector: it would import ___stack_chk_guard and ___stack_chk_fail.
 # No library calls the compiler invents (a zero-filling loop becomes
-# __bzero on Darwin): the bundle imports only the host and ceil/floor.
+# __bzero on Darwin): the bundle imports only the host and ceil.
 set(_boxlerp_mac_flags "-nostdlibinc -isystem ${_boxlerp_mac_include} -fno-stack-protector -fno-builtin ${BOXLERP_MAC_EXTRA_FLAGS}")
 set(CMAKE_C_FLAGS_INIT "${_boxlerp_mac_flags}")
 set(CMAKE_CXX_FLAGS_INIT "${_boxlerp_mac_flags}")

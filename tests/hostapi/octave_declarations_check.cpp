@@ -60,7 +60,6 @@ using AsOctave = typename std::conditional<size64, typename Size64Function<F>::t
 #define OCTAVE_NAME_mxMalloc mxMalloc
 #define OCTAVE_NAME_mxFree mxFree
 #define OCTAVE_NAME_ceil ceil
-#define OCTAVE_NAME_floor floor
 
 #define CHECK_libmx(ret, name, params)                                                                  \
     static_assert(std::is_same<decltype(&OCTAVE_NAME_##name), AsOctave<isSize64(#name), ret params> *>::value, \

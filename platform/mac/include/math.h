@@ -1,5 +1,5 @@
 /* The part of the C maths library the module uses on Mac targets, declared
- * by us: there is no Apple SDK here. ceil and floor come from the system's
+ * by us: there is no Apple SDK here. ceil comes from the system's
  * C library at load time; isfinite is the compiler's own. */
 #ifndef BOXLERP_MAC_MATH_H
 #define BOXLERP_MAC_MATH_H
@@ -9,7 +9,6 @@ extern "C" {
 #endif
 
 double ceil(double x);
-double floor(double x);
 
 #ifdef __cplusplus
 }
