@@ -16,7 +16,7 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-normalise() { tr -d '\r' | sed -e 's/#.*//' -e 's/[[:space:]]*$//' -e '/^$/d'; }
+. "$(dirname "${BASH_SOURCE[0]}")/normalise_output.sh"
 runlength() {
   awk 'function flush() { if (n > 1) print n "*" last; else if (n == 1) print last }
        $0 == last && n > 0 { n++; next } { flush(); last = $0; n = 1 } END { flush() }'

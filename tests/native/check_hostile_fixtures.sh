@@ -21,19 +21,8 @@ input double 1x1 1
 input double 1x1 1
 end
 CASES
-status=0
-expect() {  # expect WHAT MODE FIXTURE PATTERN [absent]
-  local what=$1 mode=$2 fixture=$3 pattern=$4 absent=${5:-}
-  local out
-  out=$("$runner" --module "$dir/$fixture.mexa64" --host-mode "$mode" "$work/call.cases" 2>&1)
-  if grep -qE -- "$pattern" <<<"$out"; then found=1; else found=0; fi
-  if { [ -z "$absent" ] && [ $found -eq 1 ]; } || { [ -n "$absent" ] && [ $found -eq 0 ]; }; then
-    echo "ok: $what"
-  else
-    echo "FAILED: $what (mode $mode, fixture $fixture, looked for '$pattern'):"; echo "$out" | head -20
-    status=1
-  fi
-}
+run_fixture() { "$runner" --module "$dir/$2.mexa64" --host-mode "$1" "$work/call.cases" 2>&1; }
+. "$(dirname "${BASH_SOURCE[0]}")/../fixture_expect.sh"
 expect "a polite bool hides an int-reading module" plain int_sparse "error Sparse" absent
 expect "a dirty bool shows an int-reading module" dirty-bool int_sparse "^error Sparse A is not supported"
 expect "the state left behind is reported after the call" float-env keeps_float_env "^host floating-point state after the call"

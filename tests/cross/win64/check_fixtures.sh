@@ -11,18 +11,10 @@ dir=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 printf 'case call\ninput double 2x2\n1 2 3 4\ninput double 1x1 1\nend\n' > "$work/call.cases"
-status=0
-expect() {  # expect WHAT MODE FIXTURE PATTERN [absent]
-  local what=$1 mode=$2 fixture=$3 pattern=$4 absent=${5:-} out found
-  out=$(bash "$here/wine_run.sh" "$runner" --module "$dir/$fixture.mexw64" --host-mode "$mode" "$work/call.cases" 2>&1 | tr -d '\r')
-  if grep -qE -- "$pattern" <<<"$out"; then found=1; else found=0; fi
-  if { [ -z "$absent" ] && [ $found -eq 1 ]; } || { [ -n "$absent" ] && [ $found -eq 0 ]; }; then
-    echo "ok: $what"
-  else
-    echo "FAILED: $what (mode $mode, fixture $fixture, looked for '$pattern'):"; echo "$out" | head -20
-    status=1
-  fi
+run_fixture() {
+  bash "$here/wine_run.sh" "$runner" --module "$dir/$2.mexw64" --host-mode "$1" "$work/call.cases" 2>&1 | tr -d '\r'
 }
+. "$here/../fixture_expect.sh"
 expect "a clobbered rsi is reported" plain clobbers_rsi_xmm7 "^host callee-saved rsi is 0x0000000000000000"
 expect "a clobbered xmm7 is reported" plain clobbers_rsi_xmm7 "^host callee-saved xmm7 is 0x0{32} "
 expect "unwinding gets through the module's frame by its unwind data" unwind hides_rbx_save "^error unwound"
