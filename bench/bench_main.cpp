@@ -132,6 +132,7 @@ Isa boxlerpPasses(const double *a, double *b, int inRows, int inCols, int outRow
     request.isa = g_kernel;
     request.stripCols = 0;
     request.blockRows = 0;
+    request.blockPlanes = 0;
     return resizePlanesAs(request, a, b, inRows, inCols, outRows, outCols, planes);
 }
 

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # time_modules.sh ROOT [SHAPE...]  Times whole calls of every built module
 # with its own runner (boxlerp-run --time): the Linux module, the Windows
-# ones under Wine and the two Mac bundles through our Mach-O loader. Prints
-# each module's own part (call less the host's part) against the Linux
-# module's. Builds that are not there are left out.
+# ones under Wine, the two Intel Mac bundles through our Mach-O loader and
+# the Apple-silicon one through its aarch64 runner (under qemu on any other
+# machine, where its times are the emulator's: it is named maca64-qemu
+# then). Prints each module's own part (call less the host's part) against
+# the Linux module's. Builds that are not there are left out.
 set -euo pipefail
 root=$1
 shift
@@ -16,6 +18,10 @@ for w in win32 win64; do
 done
 [ -x "$root/build/maci/boxlerp-run" ] && runners+=("maci:$root/build/maci/boxlerp-run")
 [ -x "$root/build/maci64/boxlerp-run" ] && runners+=("maci64:$root/build/maci64/boxlerp-run")
+if [ -x "$root/build/maca64/boxlerp-run" ]; then
+  if [ "$(uname -m)" = aarch64 ]; then a64=maca64; else a64=maca64-qemu; fi
+  runners+=("$a64:$root/build/maca64/boxlerp-run")
+fi
 [ ${#runners[@]} -gt 0 ] || { echo "time_modules: no runner built" >&2; exit 1; }
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT

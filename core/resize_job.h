@@ -21,10 +21,11 @@ enum Isa : int32_t { kIsaScalar, kIsaSse2, kIsaAvx, kIsaAvx512, kIsaNeon };
 struct ResizeJob {
     const double *src;
     double *dst;
-    double *strip;  // outRows x stripCols doubles, or blockRows x stripCols when blocked
+    double *strip;  // outRows x stripCols doubles, or blockRows x stripCols x blockPlanes when blocked
     int32_t inRows, inCols, outRows, outCols, nPlanes;
     int32_t stripCols;  // input columns a strip holds: at least cols.maxCount
     int32_t blockRows;  // result rows a strip is made of at a time
+    int32_t blockPlanes;  // planes a block is made for at a time, when blocked (else 1)
     Taps rows, cols;
 };
 

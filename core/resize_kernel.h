@@ -68,7 +68,8 @@ template <class L>
 struct GroupPass {
     static bool fits(const Taps &) { return false; }
     template <TapKind K>
-    static void run(const ResizeJob &, const double *, int32_t, int32_t, int32_t) {}
+    static void run(const ResizeJob &, const double *, int32_t, int32_t, int32_t, int32_t, int32_t, double *,
+                    ptrdiff_t) {}
 };
 
 #if defined(BOXLERP_LANE_AVX512)
@@ -155,24 +156,29 @@ struct GroupPass<Avx512Lane> {
         _mm512_mask_storeu_pd(d, g.out, acc);
     }
 
+    // Planes p0..p1-1 at once, so that each group is set up once for all of
+    // them: plane p of the strip starts at strip + (p - p0) * stripPlane.
     template <TapKind K>
-    static void run(const ResizeJob &job, const double *src, int32_t nCols, int32_t k0, int32_t k1) {
-        const ptrdiff_t ls = k1 - k0;
+    static void run(const ResizeJob &job, const double *src, int32_t p0, int32_t p1, int32_t nCols, int32_t k0,
+                    int32_t k1, double *strip, ptrdiff_t stripPlane) {
+        const ptrdiff_t ls = k1 - k0, inPlane = (ptrdiff_t)job.inRows * job.inCols;
         Group groups[kGroups];
         for (int32_t k = k0; k < k1;) {
             int32_t n = 0;
             for (; n < kGroups && k < k1; ++n, k += kOutputs) setUp<K>(job.rows, k, k1, job.inRows, &groups[n]);
-            for (int32_t j = 0; j < nCols; ++j) {
-                const double *column = src + (ptrdiff_t)j * job.inRows;
-                double *d = job.strip + j * ls - k0;
-                for (int32_t i = 0; i < n; ++i) {
+            for (int32_t p = p0; p < p1; ++p) {
+                for (int32_t j = 0; j < nCols; ++j) {
+                    const double *column = src + (p - p0) * inPlane + (ptrdiff_t)j * job.inRows;
+                    double *d = strip + (p - p0) * stripPlane + j * ls - k0;
+                    for (int32_t i = 0; i < n; ++i) {
 #if defined(__GNUC__) || defined(__clang__)
-                    // The next visit to this column starts a new page, which
-                    // the processor does not prefetch on its own.
-                    __builtin_prefetch(column + groups[i].b + kAhead);
-                    __builtin_prefetch(column + groups[i].b + kAhead + 8);
+                        // The next visit to this column starts a new page,
+                        // which the processor does not prefetch on its own.
+                        __builtin_prefetch(column + groups[i].b + kAhead);
+                        __builtin_prefetch(column + groups[i].b + kAhead + 8);
 #endif
-                    apply<K>(groups[i], column, d + groups[i].k);
+                        apply<K>(groups[i], column, d + groups[i].k);
+                    }
                 }
             }
         }
@@ -286,7 +292,7 @@ struct Kernel {
     // (each inRows long) into strip columns of k1 - k0 rows.
     template <TapKind K>
     static void firstPass(const ResizeJob &job, const double *src, int32_t nCols, int32_t k0, int32_t k1,
-                          double *tile) {
+                          double *strip, double *tile) {
         const ptrdiff_t ls = k1 - k0;
         for (int32_t k = k0; k < k1;) {
             const Window w = nextWindow(job.rows, k, k1, kWindow);
@@ -294,7 +300,7 @@ struct Kernel {
                 const int32_t nValid = nCols - l < kBlock ? nCols - l : kBlock;
                 const double *line[kBlock];
                 for (int j = 0; j < kBlock; ++j) line[j] = src + (ptrdiff_t)(l + (j < nValid ? j : nValid - 1)) * job.inRows;
-                window<K>(job.rows, w, line, nValid, job.strip + l * ls, ls, k0, tile);
+                window<K>(job.rows, w, line, nValid, strip + l * ls, ls, k0, tile);
             }
             k = w.kEnd;
         }
@@ -304,12 +310,13 @@ struct Kernel {
     // column, column j of it being input column lo + j) into b, which points
     // at their first row.
     template <TapKind K>
-    static void secondPass(const ResizeJob &job, int32_t c0, int32_t c1, int32_t lo, int32_t n, double *b) {
+    static void secondPass(const ResizeJob &job, const double *strip, int32_t c0, int32_t c1, int32_t lo, int32_t n,
+                           double *b) {
         const Taps &t = job.cols;
         for (int32_t c = c0; c < c1; ++c) {
             const Span s = t.span[c];
             const double *w = t.weight + s.weightAt;
-            const double *x = job.strip + (ptrdiff_t)(s.first - lo) * n;
+            const double *x = strip + (ptrdiff_t)(s.first - lo) * n;
             double *d = b + (ptrdiff_t)c * job.outRows;
             int32_t r = 0;
             if (K == kLerpTaps) {
@@ -347,10 +354,12 @@ struct Kernel {
         const bool rowsLerp = job.rows.kind == kLerpTaps, colsLerp = job.cols.kind == kLerpTaps;
         const bool grouped = GroupPass<L>::fits(job.rows);
         // Every plane takes the same strips and blocks. With blocks, the
-        // planes are the innermost loop, so a block's spans are read from
-        // cache for all but the first plane; a whole strip keeps a plane's
-        // input and result together instead (that measured faster).
+        // planes are the innermost loop, blockPlanes of them made into the
+        // strip at a time, so that a block's spans (and the grouped pass's
+        // set-up) serve them all; a whole strip keeps a plane's input and
+        // result together instead (that measured faster).
         const bool blocked = job.blockRows < job.outRows;
+        const int32_t batch = blocked ? job.blockPlanes : 1;
         const ptrdiff_t inPlane = (ptrdiff_t)job.inRows * job.inCols, outPlane = (ptrdiff_t)job.outRows * job.outCols;
         for (int32_t q = 0; q < (blocked ? 1 : job.nPlanes); ++q) {
             const int32_t pBegin = blocked ? 0 : q, pEnd = blocked ? job.nPlanes : q + 1;
@@ -358,18 +367,31 @@ struct Kernel {
                 const Window strip = nextWindow(job.cols, c, job.outCols, job.stripCols);
                 for (int32_t k0 = 0; k0 < job.outRows; k0 += job.blockRows) {
                     const int32_t k1 = job.outRows - k0 > job.blockRows ? k0 + job.blockRows : job.outRows;
-                    for (int32_t p = pBegin; p < pEnd; ++p) {
-                        const double *src = job.src + p * inPlane + (ptrdiff_t)strip.lo * job.inRows;
-                        double *b = job.dst + p * outPlane + k0;
+                    const ptrdiff_t stripPlane = (ptrdiff_t)(k1 - k0) * strip.n;
+                    for (int32_t p0 = pBegin; p0 < pEnd; p0 += batch) {
+                        const int32_t p1 = pEnd - p0 > batch ? p0 + batch : pEnd;
+                        const double *src = job.src + p0 * inPlane + (ptrdiff_t)strip.lo * job.inRows;
                         if (strip.n > 0 && grouped) {
-                            if (rowsLerp) GroupPass<L>::template run<kLerpTaps>(job, src, strip.n, k0, k1);
-                            else GroupPass<L>::template run<kAreaTaps>(job, src, strip.n, k0, k1);
+                            if (rowsLerp)
+                                GroupPass<L>::template run<kLerpTaps>(job, src, p0, p1, strip.n, k0, k1, job.strip,
+                                                                      stripPlane);
+                            else
+                                GroupPass<L>::template run<kAreaTaps>(job, src, p0, p1, strip.n, k0, k1, job.strip,
+                                                                      stripPlane);
                         } else if (strip.n > 0) {
-                            if (rowsLerp) firstPass<kLerpTaps>(job, src, strip.n, k0, k1, tile);
-                            else firstPass<kAreaTaps>(job, src, strip.n, k0, k1, tile);
+                            for (int32_t p = p0; p < p1; ++p) {
+                                const double *s = src + (p - p0) * inPlane;
+                                double *t = job.strip + (p - p0) * stripPlane;
+                                if (rowsLerp) firstPass<kLerpTaps>(job, s, strip.n, k0, k1, t, tile);
+                                else firstPass<kAreaTaps>(job, s, strip.n, k0, k1, t, tile);
+                            }
                         }
-                        if (colsLerp) secondPass<kLerpTaps>(job, strip.kFirst, strip.kEnd, strip.lo, k1 - k0, b);
-                        else secondPass<kAreaTaps>(job, strip.kFirst, strip.kEnd, strip.lo, k1 - k0, b);
+                        for (int32_t p = p0; p < p1; ++p) {
+                            const double *t = job.strip + (p - p0) * stripPlane;
+                            double *b = job.dst + p * outPlane + k0;
+                            if (colsLerp) secondPass<kLerpTaps>(job, t, strip.kFirst, strip.kEnd, strip.lo, k1 - k0, b);
+                            else secondPass<kAreaTaps>(job, t, strip.kFirst, strip.kEnd, strip.lo, k1 - k0, b);
+                        }
                     }
                 }
                 c = strip.kEnd;

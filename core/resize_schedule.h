@@ -15,6 +15,7 @@ struct ScheduleRequest {
     Isa isa;            // kIsaBest, or at most the widest supported (a wider one is narrowed)
     int32_t stripCols;  // 0: from the cache size; at least the widest column footprint either way
     int32_t blockRows;  // 0: from the cache size
+    int32_t blockPlanes;  // 0: from the cache size; used only with blocks
 };
 
 // The kernel a call takes when the processor and the system support widest:

@@ -59,13 +59,24 @@ void schedule(const ScheduleRequest &request, int32_t l2Bytes, ResizeJob *job) {
     // A strip holds every input column of each result column it makes.
     if (cols < job->cols.maxCount) cols = job->cols.maxCount;
     job->stripCols = cols;
-    int32_t rows = job->outRows;
+    int32_t rows = job->outRows, planes = 1;
+    const int32_t stripRows = cols > 0 ? stripDoubles / cols : 0;  // rows of one plane's strip
     if (request.blockRows > 0) {
         rows = request.blockRows < job->outRows ? request.blockRows : job->outRows;
-    } else if (cols > 0 && job->outRows > kWholeStrips * (stripDoubles / cols)) {
-        rows = stripDoubles / cols;
+        planes = rows > 0 ? stripRows / rows : 1;
+    } else if (cols > 0 && job->outRows > kWholeStrips * stripRows) {
+        // Blocks of at least kMinBlockRows rows, of as many planes as a
+        // strip then holds.
+        planes = stripRows / kMinBlockRows;
+        if (planes > job->nPlanes) planes = job->nPlanes;
+        if (planes < 1) planes = 1;
+        rows = stripRows / planes;
         if (rows < kMinBlockRows) rows = kMinBlockRows;
     }
+    if (request.blockPlanes > 0) planes = request.blockPlanes;
+    if (planes > job->nPlanes) planes = job->nPlanes;
+    if (planes < 1) planes = 1;
+    job->blockPlanes = rows < job->outRows ? planes : 1;
     job->blockRows = rows;
 }
 
@@ -112,7 +123,8 @@ Isa resizePlanesAs(const ScheduleRequest &request, const double *src, double *ds
     schedule(request, cpu.l2Bytes, &job);
     // At most the whole intermediate, which the entry point has checked
     // against the element limit.
-    job.strip = (double *)mxCalloc((size_t)job.blockRows * (size_t)job.stripCols, sizeof(double));
+    job.strip = (double *)mxCalloc((size_t)job.blockRows * (size_t)job.stripCols * (size_t)job.blockPlanes,
+                                   sizeof(double));
     Isa isa = request.isa == kIsaBest ? preferredKernel(cpu.widest) : request.isa;
     if (isa > cpu.widest) isa = cpu.widest;
     // The passes compute under the module's own state; every host call
@@ -132,5 +144,6 @@ void resizePlanes(const double *src, double *dst, int32_t inRows, int32_t inCols
     request.isa = kIsaBest;
     request.stripCols = 0;
     request.blockRows = 0;
+    request.blockPlanes = 0;
     resizePlanesAs(request, src, dst, inRows, inCols, outRows, outCols, nPlanes);
 }

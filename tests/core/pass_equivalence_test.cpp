@@ -109,16 +109,18 @@ struct Shape {
 };
 
 std::string describeShape(const Shape &s, const ScheduleRequest &r) {
-    char text[160];
-    snprintf(text, sizeof text, "%dx%dx%d to %dx%d, %s kernel, strips of %d, blocks of %d", s.inRows, s.inCols,
-             s.nPlanes, s.outRows, s.outCols, isaName(r.isa), r.stripCols, r.blockRows);
+    char text[200];
+    snprintf(text, sizeof text, "%dx%dx%d to %dx%d, %s kernel, strips of %d, blocks of %d rows and %d planes",
+             s.inRows, s.inCols, s.nPlanes, s.outRows, s.outCols, isaName(r.isa), r.stripCols, r.blockRows,
+             r.blockPlanes);
     return text;
 }
 
 // Every kernel here gives the straightforward bits for this shape and
 // schedule, writes every element of a result full of other values, and
 // takes a table per dimension and a strip, freeing all of them.
-::testing::AssertionResult everyKernelGivesTheBits(Rng &rng, const Shape &s, int32_t stripCols, int32_t blockRows) {
+::testing::AssertionResult everyKernelGivesTheBits(Rng &rng, const Shape &s, int32_t stripCols, int32_t blockRows,
+                                                   int32_t blockPlanes = 0) {
     const std::vector<double> a = randomSamples(rng, (size_t)s.inRows * s.inCols * s.nPlanes);
     const std::vector<double> want = twoReferencePasses(a, s.inRows, s.inCols, s.outRows, s.outCols, s.nPlanes);
     const std::vector<double> before = randomSamples(rng, want.size());
@@ -128,6 +130,7 @@ std::string describeShape(const Shape &s, const ScheduleRequest &r) {
         request.isa = isa;
         request.stripCols = stripCols;
         request.blockRows = blockRows;
+        request.blockPlanes = blockPlanes;
         std::vector<double> got = before;
         const int requests = testhost::detail::blockRequests();
         const int live = testhost::detail::liveBlockCount();
@@ -191,7 +194,8 @@ TEST(PassEquivalence, AnyStripAndBlockGiveTheTwoPassBits) {
         s.nPlanes = rng() % 8 == 0 ? 0 : (int32_t)(rng() % 3) + 1;
         const int32_t stripCols = rng() % 2 && s.inCols > 0 ? (int32_t)(rng() % (uint64_t)s.inCols) + 1 : 0;
         const int32_t blockRows = rng() % 2 && s.outRows > 0 ? (int32_t)(rng() % (uint64_t)s.outRows) + 1 : 0;
-        ASSERT_TRUE(everyKernelGivesTheBits(rng, s, stripCols, blockRows));
+        const int32_t blockPlanes = (int32_t)(rng() % 4);
+        ASSERT_TRUE(everyKernelGivesTheBits(rng, s, stripCols, blockRows, blockPlanes));
     }
 }
 
@@ -206,12 +210,14 @@ TEST(PassEquivalence, LongSides) {
 
 // Columns so long that the strip is made a block of result rows at a time:
 // the blocks end between outputs of non-whole footprints and of enlarging
-// rows, and every plane goes through each block.
+// rows, and every plane goes through each block, in batches of planes.
 TEST(PassEquivalence, StripsInBlocksOfRows) {
     Rng rng(2718);
     const Shape kShapes[] = {{100000, 3, 70001, 5, 2}, {30000, 2, 70001, 1, 2}, {9000, 40, 9001, 23, 1},
                              {20000, 40, 8500, 17, 2}, {100000, 8, 50000, 4, 3}};
     for (const Shape &s : kShapes) EXPECT_TRUE(everyKernelGivesTheBits(rng, s, 0, 0));
+    // Blocks made for two planes at a time, the last batch one plane short.
+    EXPECT_TRUE(everyKernelGivesTheBits(rng, {30000, 9, 20001, 5, 5}, 0, 0, 2));
 }
 
 // The widest kernel the processor and the system support (in 64-bit code;
@@ -228,6 +234,7 @@ TEST(PassEquivalence, LargeCallsTakeTheWidestKernel) {
     request.isa = kIsaBest;
     request.stripCols = 0;
     request.blockRows = 0;
+    request.blockPlanes = 0;
     EXPECT_EQ(resizePlanesAs(request, a.data(), b.data(), rows, cols, rows / 2, cols / 2, 1), preferredKernel(widest));
 }
 
