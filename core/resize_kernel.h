@@ -135,7 +135,9 @@ struct GroupPass<Avx512Lane> {
         g->k = k;
     }
 
-    template <TapKind K>
+    // Taps is the most taps of any group applied with it: a group with
+    // fewer has no lane in the mask of the others, which then add nothing.
+    template <TapKind K, int Taps>
     static BOXLERP_INLINE void apply(const Group &g, const double *column, double *d) {
         typedef Avx512Lane L;
         const double *x = column + g.b;
@@ -148,7 +150,7 @@ struct GroupPass<Avx512Lane> {
         } else {
             // +0, then w * x added in the lanes whose output has the tap.
             acc = L::zero();
-            for (int32_t c = 0; c < g.taps; ++c) {
+            for (int c = 0; c < Taps; ++c) {
                 const __m512i p = _mm512_load_si512((const void *)g.index[c]);
                 acc = _mm512_mask_add_pd(acc, g.has[c], L::mul(L::load(g.weight[c]), _mm512_permutex2var_pd(x0, p, x1)), acc);
             }
@@ -156,31 +158,49 @@ struct GroupPass<Avx512Lane> {
         _mm512_mask_storeu_pd(d, g.out, acc);
     }
 
+    // Groups 0..n-1 for planes p0..p1-1 of nCols columns.
+    template <TapKind K, int Taps>
+    static void applyAll(const ResizeJob &job, const Group *groups, int32_t n, const double *src, int32_t p0,
+                         int32_t p1, int32_t nCols, int32_t k0, int32_t k1, double *strip, ptrdiff_t stripPlane) {
+        const ptrdiff_t ls = k1 - k0, inPlane = (ptrdiff_t)job.inRows * job.inCols;
+        for (int32_t p = p0; p < p1; ++p) {
+            for (int32_t j = 0; j < nCols; ++j) {
+                const double *column = src + (p - p0) * inPlane + (ptrdiff_t)j * job.inRows;
+                double *d = strip + (p - p0) * stripPlane + j * ls - k0;
+                for (int32_t i = 0; i < n; ++i) {
+#if defined(__GNUC__) || defined(__clang__)
+                    // The next visit to this column starts a new page, which
+                    // the processor does not prefetch on its own.
+                    __builtin_prefetch(column + groups[i].b + kAhead);
+                    __builtin_prefetch(column + groups[i].b + kAhead + 8);
+#endif
+                    apply<K, Taps>(groups[i], column, d + groups[i].k);
+                }
+            }
+        }
+    }
+
     // Planes p0..p1-1 at once, so that each group is set up once for all of
     // them: plane p of the strip starts at strip + (p - p0) * stripPlane.
     template <TapKind K>
     static void run(const ResizeJob &job, const double *src, int32_t p0, int32_t p1, int32_t nCols, int32_t k0,
                     int32_t k1, double *strip, ptrdiff_t stripPlane) {
-        const ptrdiff_t ls = k1 - k0, inPlane = (ptrdiff_t)job.inRows * job.inCols;
         Group groups[kGroups];
         for (int32_t k = k0; k < k1;) {
-            int32_t n = 0;
-            for (; n < kGroups && k < k1; ++n, k += kOutputs) setUp<K>(job.rows, k, k1, job.inRows, &groups[n]);
-            for (int32_t p = p0; p < p1; ++p) {
-                for (int32_t j = 0; j < nCols; ++j) {
-                    const double *column = src + (p - p0) * inPlane + (ptrdiff_t)j * job.inRows;
-                    double *d = strip + (p - p0) * stripPlane + j * ls - k0;
-                    for (int32_t i = 0; i < n; ++i) {
-#if defined(__GNUC__) || defined(__clang__)
-                        // The next visit to this column starts a new page,
-                        // which the processor does not prefetch on its own.
-                        __builtin_prefetch(column + groups[i].b + kAhead);
-                        __builtin_prefetch(column + groups[i].b + kAhead + 8);
-#endif
-                        apply<K>(groups[i], column, d + groups[i].k);
-                    }
-                }
+            int32_t n = 0, taps = 0;
+            for (; n < kGroups && k < k1; ++n, k += kOutputs) {
+                setUp<K>(job.rows, k, k1, job.inRows, &groups[n]);
+                if (groups[n].taps > taps) taps = groups[n].taps;
             }
+            // The tap loop unrolled for the chunk's longest group.
+            if (K == kLerpTaps || taps == 2)
+                applyAll<K, 2>(job, groups, n, src, p0, p1, nCols, k0, k1, strip, stripPlane);
+            else if (taps == 1)
+                applyAll<K, 1>(job, groups, n, src, p0, p1, nCols, k0, k1, strip, stripPlane);
+            else if (taps == 3)
+                applyAll<K, 3>(job, groups, n, src, p0, p1, nCols, k0, k1, strip, stripPlane);
+            else
+                applyAll<K, kMaxTaps>(job, groups, n, src, p0, p1, nCols, k0, k1, strip, stripPlane);
         }
     }
 };
