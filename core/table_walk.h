@@ -63,11 +63,11 @@ static inline int64_t areaCapacity(int32_t inLen, int32_t outLen) {
     return 2 * (int64_t)outLen + (int64_t)ceil((double)outLen * step);
 }
 
-// Box filter (area) for outLen <= inLen: sink.piece(k, i, w) for every
-// piece of input sample i in output k, outputs in order and each output's
-// samples ascending and consecutive.
+// Box filter (area) for outLen <= inLen, the general walk: sink.piece(k,
+// i, w) for every piece of input sample i in output k, outputs in order and
+// each output's samples ascending and consecutive.
 template <class Sink>
-void walkArea(int32_t inLen, int32_t outLen, Sink &sink) {
+void walkAreaStepwise(int32_t inLen, int32_t outLen, Sink &sink) {
     if (outLen < 1) return;
     const double ratio = (double)outLen / (double)inLen;
     const double step = 1.0 / ratio;
@@ -88,6 +88,28 @@ void walkArea(int32_t inLen, int32_t outLen, Sink &sink) {
         // The next footprint begins exactly where this one ended.
         start = end;
         end = end + step;
+    }
+}
+
+// The same pieces, with a shortcut for a whole step (a shrink by a whole
+// factor, halving above all): there every footprint starts and ends on a
+// sample boundary exactly, since sums of whole numbers below 2^53 are exact,
+// so the general walk makes no partial pieces and only these whole ones.
+// Long tables of such shrinks then cost a fraction of the general walk.
+template <class Sink>
+void walkArea(int32_t inLen, int32_t outLen, Sink &sink) {
+    if (outLen < 1) return;
+    const double ratio = (double)outLen / (double)inLen;
+    const double step = 1.0 / ratio;
+    if (!(step <= 2147483647.0 && step == (double)(int32_t)step)) {
+        walkAreaStepwise(inLen, outLen, sink);
+        return;
+    }
+    const int64_t m = (int32_t)step;
+    int64_t b0 = 0;
+    for (int32_t j = 0; j < outLen && b0 < inLen; ++j, b0 += m) {
+        const int32_t wholeEnd = (int32_t)(inLen - b0 > m ? b0 + m : inLen);
+        for (int32_t k = (int32_t)b0; k < wholeEnd; ++k) sink.piece(j, k, ratio);
     }
 }
 

@@ -287,4 +287,40 @@ TEST(TableWalk, IndexRoundingMatchesTheCLibrary) {
     }
 }
 
+// Every piece the walk gives, in order, with its weight's bits.
+struct PieceLog {
+    std::vector<int32_t> out, in;
+    std::vector<uint64_t> weightBits;
+    void piece(int32_t k, int32_t i, double w) {
+        out.push_back(k), in.push_back(i), weightBits.push_back(bitsOf(w));
+    }
+    bool operator==(const PieceLog &o) const { return out == o.out && in == o.in && weightBits == o.weightBits; }
+};
+
+// The shortcut for whole steps gives the general walk's pieces exactly:
+// whole factors (steps the walk finds whole) and their near neighbours
+// (which are not whole and take the general walk), short and long lines,
+// the whole line into one output.
+TEST(TableWalk, WholeStepShortcutGivesTheStepwisePieces) {
+    std::vector<std::pair<int32_t, int32_t>> lengths;
+    for (int32_t out = 1; out <= 40; ++out)
+        for (int32_t m = 1; m <= 12; ++m)
+            for (int32_t extra : {-1, 0, 1})
+                if (out * m + extra >= out) lengths.push_back({out * m + extra, out});
+    for (const auto &p : std::vector<std::pair<int32_t, int32_t>>{
+             {100000, 50000}, {6000, 3000}, {3000000, 1000000}, {2999997, 999999}, {7, 1}})
+        lengths.push_back(p);
+    int whole = 0;
+    for (const auto &p : lengths) {
+        const int32_t inLen = p.first, outLen = p.second;
+        PieceLog got, want;
+        walkArea(inLen, outLen, got);
+        walkAreaStepwise(inLen, outLen, want);
+        ASSERT_TRUE(got == want) << inLen << " to " << outLen;
+        const double step = 1.0 / ((double)outLen / (double)inLen);
+        whole += step == floor(step);
+    }
+    EXPECT_GT(whole, 400);  // the shortcut itself was taken
+}
+
 }  // namespace
