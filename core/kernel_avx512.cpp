@@ -32,7 +32,14 @@ bool resizeAvx512(const ResizeJob &job) {
     Kernel<Avx512Lane>::resize(job);
     return true;
 }
+
+bool avx512SkipsTheTile(const Taps &rows) { return GroupPass<Avx512Lane>::fits(rows); }
 #else
+bool avx512SkipsTheTile(const Taps &rows) {
+    (void)rows;
+    return false;
+}
+
 bool resizeAvx512(const ResizeJob &job) {
     (void)job;
     return false;

@@ -36,6 +36,9 @@ bool resizeScalar(const ResizeJob &job);
 bool resizeSse2(const ResizeJob &job);
 bool resizeAvx(const ResizeJob &job);
 bool resizeAvx512(const ResizeJob &job);
+// Whether the AVX-512 kernel makes this row table's first pass without the
+// tile (false where that kernel is not built).
+bool avx512SkipsTheTile(const Taps &rows);
 bool resizeNeon(const ResizeJob &job);
 
 #endif

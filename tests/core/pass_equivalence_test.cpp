@@ -222,7 +222,8 @@ TEST(PassEquivalence, StripsInBlocksOfRows) {
 
 // The widest kernel the processor and the system support (in 64-bit code;
 // AVX for AVX-512 in 32-bit code) is built into this build and is the one a
-// large call takes.
+// large call takes, except that a row table the AVX-512 kernel would take
+// through the tile goes to AVX.
 TEST(PassEquivalence, LargeCallsTakeTheWidestKernel) {
     const Isa widest = queryCpu().widest;
 #if defined(__x86_64__) || defined(__aarch64__)
@@ -235,7 +236,11 @@ TEST(PassEquivalence, LargeCallsTakeTheWidestKernel) {
     request.stripCols = 0;
     request.blockRows = 0;
     request.blockPlanes = 0;
+    // Halving: eight outputs read 16 samples, no tile.
     EXPECT_EQ(resizePlanesAs(request, a.data(), b.data(), rows, cols, rows / 2, cols / 2, 1), preferredKernel(widest));
+    // To 190 rows: eight outputs read 22 samples, through the tile.
+    const Isa tiled = preferredKernel(widest) == kIsaAvx512 ? kIsaAvx : preferredKernel(widest);
+    EXPECT_EQ(resizePlanesAs(request, a.data(), b.data(), rows, cols, 190, cols / 2, 1), tiled);
 }
 
 // The whole call: the result matches two straightforward passes, and the
