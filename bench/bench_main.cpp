@@ -63,35 +63,65 @@ double now() {
 
 int g_reps = 0;  // 0: adaptive
 
-// Median of repeated runs: at least three (one in smoke mode), more while
-// the total stays under a second. prepare() runs untimed before each run.
-double median(const std::function<void()> &run, const std::function<void()> &prepare, bool smoke) {
-    std::vector<double> t;
+// One contender: run() is timed; before() and after() run untimed around
+// each run.
+struct Contender {
+    std::function<void()> before = [] {};
+    std::function<void()> run;
+    std::function<void()> after = [] {};
+    std::vector<double> times;
+    double median() {
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    }
+};
+
+// Times the contenders in rounds, one run of each per round, so that the
+// machine's drift (other jobs, memory bandwidth) falls on all of them alike
+// and their ratios hold. At least three rounds (one in smoke mode), more
+// while a round takes under a second per contender on average, at most 41.
+void timeInRounds(std::vector<Contender *> contenders, bool smoke) {
     const int minReps = g_reps ? g_reps : (smoke ? 1 : 3);
     const int maxReps = g_reps ? g_reps : (smoke ? 1 : 41);
+    const auto once = [](Contender *c) {
+        c->before();
+        const double t0 = now();
+        c->run();
+        const double dt = now() - t0;
+        c->after();
+        return dt;
+    };
     double total = 0;
     if (!smoke) {
         // Warms the code and faults in every page; a run this long is its
         // own warm-up and counts.
-        prepare();
-        const double t0 = now();
-        run();
-        const double dt = now() - t0;
-        if (dt > 0.5) {
-            t.push_back(dt);
+        for (Contender *c : contenders) {
+            const double dt = once(c);
+            if (dt > 0.5) c->times.push_back(dt), total += dt;
+        }
+    }
+    for (int round = 0;; ++round) {
+        bool more = false;
+        for (Contender *c : contenders)
+            more = more || (int)c->times.size() < minReps ||
+                   ((int)c->times.size() < maxReps && total < 1.0 * (double)contenders.size());
+        if (!more) break;
+        for (Contender *c : contenders) {
+            if ((int)c->times.size() >= maxReps) continue;
+            const double dt = once(c);
+            c->times.push_back(dt);
             total += dt;
         }
     }
-    while ((int)t.size() < minReps || ((int)t.size() < maxReps && total < 1.0)) {
-        prepare();
-        const double t0 = now();
-        run();
-        const double dt = now() - t0;
-        t.push_back(dt);
-        total += dt;
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
+}
+
+// Median of repeated runs of one contender on its own.
+double median(const std::function<void()> &run, const std::function<void()> &prepare, bool smoke) {
+    Contender c;
+    c.before = prepare;
+    c.run = run;
+    timeInRounds({&c}, smoke);
+    return c.median();
 }
 
 // Reading the input once and writing the output once: no resize is cheaper.
@@ -186,20 +216,22 @@ Row measure(const Shape &s, bool smoke) {
 
     Row r;
     r.name = s.name;
-    r.floor = median([&] { memoryFloor(a, nIn, got.data(), nOut); }, [] {}, smoke);
     r.reference = median([&] { straightforward(a, buffer.data(), want.data(), inRows, inCols, outRows, outCols, planes); },
                          [&] {
                              std::fill(buffer.begin(), buffer.end(), 0.0);
                              std::fill(want.begin(), want.end(), 0.0);
                          },
                          smoke);
+
+    Contender floor, passes, call, opencv, opencvFresh;
+    floor.run = [&] { memoryFloor(a, nIn, got.data(), nOut); };
+
     // Every element of the result is written, so it is not cleared between runs.
-    r.passes = median([&] { r.kernel = boxlerpPasses(a, got.data(), inRows, inCols, outRows, outCols, planes); },
-                      [] {}, smoke);
-    r.exact = memcmp(got.data(), want.data(), nOut * sizeof(double)) == 0;
+    r.exact = true;
+    passes.run = [&] { r.kernel = boxlerpPasses(a, got.data(), inRows, inCols, outRows, outCols, planes); };
+    passes.after = [&] { r.exact = r.exact && memcmp(got.data(), want.data(), nOut * sizeof(double)) == 0; };
 
     // The whole call as a user makes it: result array, buffer and tables.
-    mxArray *args[2] = {nullptr, nullptr};
     mxArray *first = testhost::createArray(testhost::kDouble, {1, 1}, false);
     mxArray *second = testhost::createArray(testhost::kDouble, {1, 1}, false);
     int nrhs = 2;
@@ -212,46 +244,39 @@ Row measure(const Shape &s, bool smoke) {
     }
     const mxArray *prhs[3] = {aArray, first, second};
     mxArray *plhs[1] = {nullptr};
-    bool callExact = true;
-    r.call = median(
-        [&] {
-            testhost::CallOutcome o = testhost::call(mexFunction, 1, plhs, nrhs, prhs);
-            if (o.failed) {
-                fprintf(stderr, "call failed: %s\n", o.message.c_str());
-                exit(1);
-            }
-        },
-        [&] {
-            if (plhs[0]) {
-                callExact = callExact && memcmp(testhost::realData(plhs[0]), want.data(), nOut * sizeof(double)) == 0;
-                testhost::destroyArray(plhs[0]);
-                plhs[0] = nullptr;
-            }
-        },
-        smoke);
-    if (plhs[0]) {
-        callExact = callExact && memcmp(testhost::realData(plhs[0]), want.data(), nOut * sizeof(double)) == 0;
+    call.run = [&] {
+        testhost::CallOutcome o = testhost::call(mexFunction, 1, plhs, nrhs, prhs);
+        if (o.failed) {
+            fprintf(stderr, "call failed: %s\n", o.message.c_str());
+            exit(1);
+        }
+    };
+    call.after = [&] {
+        r.exact = r.exact && memcmp(testhost::realData(plhs[0]), want.data(), nOut * sizeof(double)) == 0;
         testhost::destroyArray(plhs[0]);
-    }
-    r.exact = r.exact && callExact;
-    (void)args;
-    testhost::destroyArray(first);
-    testhost::destroyArray(second);
+        plhs[0] = nullptr;
+    };
 
-    r.opencv = median([&] { opencvResize(a, got.data(), inRows, inCols, outRows, outCols, planes); }, [] {}, smoke);
+    opencv.run = [&] { opencvResize(a, got.data(), inRows, inCols, outRows, outCols, planes); };
     // As the call does: into a result created for it, whose pages are new.
     double *fresh = nullptr;
-    r.opencvFresh = median(
-        [&] {
-            fresh = (double *)malloc(nOut * sizeof(double));
-            opencvResize(a, fresh, inRows, inCols, outRows, outCols, planes);
-        },
-        [&] {
-            free(fresh);
-            fresh = nullptr;
-        },
-        smoke);
-    free(fresh);
+    opencvFresh.run = [&] {
+        fresh = (double *)malloc(nOut * sizeof(double));
+        opencvResize(a, fresh, inRows, inCols, outRows, outCols, planes);
+    };
+    opencvFresh.after = [&] {
+        free(fresh);
+        fresh = nullptr;
+    };
+
+    timeInRounds({&floor, &passes, &call, &opencv, &opencvFresh}, smoke);
+    r.floor = floor.median();
+    r.passes = passes.median();
+    r.call = call.median();
+    r.opencv = opencv.median();
+    r.opencvFresh = opencvFresh.median();
+    testhost::destroyArray(first);
+    testhost::destroyArray(second);
     testhost::destroyArray(aArray);
     return r;
 }
