@@ -45,6 +45,7 @@ struct ScalarLane {
     static BOXLERP_INLINE V add(V a, V b) { return a + b; }
     static BOXLERP_INLINE V mul(V a, V b) { return a * b; }
     static BOXLERP_INLINE void transpose(V *) {}
+    static BOXLERP_INLINE void deinterleave(V a, V b, V *even, V *odd) { *even = a, *odd = b; }
 };
 
 #if defined(BOXLERP_HAVE_SSE2)
@@ -63,6 +64,11 @@ struct Sse2Lane {
         const V a = r[0], b = r[1];
         r[0] = _mm_unpacklo_pd(a, b);
         r[1] = _mm_unpackhi_pd(a, b);
+    }
+    // The even and the odd elements of the run a, b.
+    static BOXLERP_INLINE void deinterleave(V a, V b, V *even, V *odd) {
+        *even = _mm_unpacklo_pd(a, b);
+        *odd = _mm_unpackhi_pd(a, b);
     }
 };
 #endif
@@ -86,6 +92,11 @@ struct AvxLane {
         r[1] = _mm256_permute2f128_pd(hi01, hi23, 0x20);
         r[2] = _mm256_permute2f128_pd(lo01, lo23, 0x31);
         r[3] = _mm256_permute2f128_pd(hi01, hi23, 0x31);
+    }
+    static BOXLERP_INLINE void deinterleave(V a, V b, V *even, V *odd) {
+        const V lo = _mm256_permute2f128_pd(a, b, 0x20), hi = _mm256_permute2f128_pd(a, b, 0x31);
+        *even = _mm256_unpacklo_pd(lo, hi);
+        *odd = _mm256_unpackhi_pd(lo, hi);
     }
 };
 #endif
@@ -121,6 +132,10 @@ struct Avx512Lane {
             r[i + 4] = _mm512_shuffle_f64x2(u[i], u[i + 4], 0xDD);
         }
     }
+    static BOXLERP_INLINE void deinterleave(V a, V b, V *even, V *odd) {
+        *even = _mm512_permutex2var_pd(a, _mm512_set_epi64(14, 12, 10, 8, 6, 4, 2, 0), b);
+        *odd = _mm512_permutex2var_pd(a, _mm512_set_epi64(15, 13, 11, 9, 7, 5, 3, 1), b);
+    }
 };
 #endif
 
@@ -141,6 +156,10 @@ struct NeonLane {
         const V a = r[0], b = r[1];
         r[0] = vzip1q_f64(a, b);
         r[1] = vzip2q_f64(a, b);
+    }
+    static BOXLERP_INLINE void deinterleave(V a, V b, V *even, V *odd) {
+        *even = vuzp1q_f64(a, b);
+        *odd = vuzp2q_f64(a, b);
     }
 };
 #endif

@@ -326,6 +326,32 @@ struct Kernel {
         }
     }
 
+    // First pass of a shrink by exactly two (rows.halves): each output k of
+    // a column sums samples 2k and 2k + 1, so kWidth outputs are made from
+    // two loads of samples and two of weights, split into even and odd
+    // lanes, and stored as a run of the strip's column: no tile, no
+    // transposition.
+    static void halvingPass(const ResizeJob &job, const double *src, int32_t nCols, int32_t k0, int32_t k1,
+                            double *strip) {
+        const ptrdiff_t ls = k1 - k0;
+        const double *w = job.rows.weight;
+        for (int32_t j = 0; j < nCols; ++j) {
+            const double *x = src + (ptrdiff_t)j * job.inRows;
+            double *d = strip + j * ls - k0;
+            int32_t k = k0;
+            for (; k + W <= k1; k += W) {
+                V xe, xo, we, wo;
+                L::deinterleave(L::loadu(x + 2 * (ptrdiff_t)k), L::loadu(x + 2 * (ptrdiff_t)k + W), &xe, &xo);
+                L::deinterleave(L::loadu(w + 2 * (ptrdiff_t)k), L::loadu(w + 2 * (ptrdiff_t)k + W), &we, &wo);
+                L::storeu(d + k, accumulate<L>(accumulate<L>(L::zero(), we, xe), wo, xo));
+            }
+            for (; k < k1; ++k) {
+                const ptrdiff_t i = 2 * (ptrdiff_t)k;
+                d[k] = accumulate<ScalarLane>(accumulate<ScalarLane>(0.0, w[i], x[i]), w[i + 1], x[i + 1]);
+            }
+        }
+    }
+
     // Second pass of result columns c0..c1-1 from the strip (n rows per
     // column, column j of it being input column lo + j) into b, which points
     // at their first row.
@@ -372,7 +398,9 @@ struct Kernel {
     static void resize(const ResizeJob &job) {
         alignas(64) double tile[kWindow * kBlock];
         const bool rowsLerp = job.rows.kind == kLerpTaps, colsLerp = job.cols.kind == kLerpTaps;
-        const bool grouped = GroupPass<L>::fits(job.rows);
+        // Lanes that pick samples out of registers make a shrink by two
+        // faster their own way (one pick per tap, no split of the weights).
+        const bool grouped = GroupPass<L>::fits(job.rows), halving = !grouped && job.rows.halves;
         // Every plane takes the same strips and blocks. With blocks, the
         // planes are the innermost loop, blockPlanes of them made into the
         // strip at a time, so that a block's spans (and the grouped pass's
@@ -391,7 +419,11 @@ struct Kernel {
                     for (int32_t p0 = pBegin; p0 < pEnd; p0 += batch) {
                         const int32_t p1 = pEnd - p0 > batch ? p0 + batch : pEnd;
                         const double *src = job.src + p0 * inPlane + (ptrdiff_t)strip.lo * job.inRows;
-                        if (strip.n > 0 && grouped) {
+                        if (strip.n > 0 && halving) {
+                            for (int32_t p = p0; p < p1; ++p)
+                                halvingPass(job, src + (p - p0) * inPlane, strip.n, k0, k1,
+                                            job.strip + (p - p0) * stripPlane);
+                        } else if (strip.n > 0 && grouped) {
                             if (rowsLerp)
                                 GroupPass<L>::template run<kLerpTaps>(job, src, p0, p1, strip.n, k0, k1, job.strip,
                                                                       stripPlane);

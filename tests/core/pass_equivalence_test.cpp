@@ -17,6 +17,7 @@
 #include "core/boxlerp_core.h"
 #include "core/cpu_features.h"
 #include "core/resize_schedule.h"
+#include "core/taps.h"
 #include "testhost/host_state.h"
 #include "testhost/test_host.h"
 #include "tests/bits.h"
@@ -197,6 +198,28 @@ TEST(PassEquivalence, AnyStripAndBlockGiveTheTwoPassBits) {
         const int32_t blockPlanes = (int32_t)(rng() % 4);
         ASSERT_TRUE(everyKernelGivesTheBits(rng, s, stripCols, blockRows, blockPlanes));
     }
+}
+
+// Shrinks by exactly two take the first pass without a tile; their tails
+// (fewer outputs than a register holds) and one sample more or less (which
+// take the general paths) give the same bits.
+TEST(PassEquivalence, ShrinksByTwo) {
+    const struct {
+        int32_t inLen, outLen;
+        bool halves;
+    } kTables[] = {{2, 1, true}, {18, 9, true}, {100000, 50000, true}, {19, 9, false}, {17, 9, false}, {9, 9, false}};
+    for (const auto &c : kTables) {
+        Taps t;
+        buildTaps(c.inLen, c.outLen, &t);
+        EXPECT_EQ(t.halves, c.halves) << c.inLen << " to " << c.outLen;
+        mxFree(t.block);
+    }
+    Rng rng(22);
+    const Shape kShapes[] = {{2, 3, 1, 3, 1},     {16, 5, 8, 5, 2},  {18, 7, 9, 7, 1},  {46, 17, 23, 9, 3},
+                             {1000, 33, 500, 17, 3}, {2468, 9, 1234, 4, 1}, {19, 9, 9, 9, 1}, {31, 8, 16, 8, 1}};
+    for (const Shape &s : kShapes) EXPECT_TRUE(everyKernelGivesTheBits(rng, s, 0, 0));
+    // In blocks of rows, the blocks ending on odd outputs.
+    EXPECT_TRUE(everyKernelGivesTheBits(rng, {2 * 9001, 5, 9001, 3, 2}, 0, 777, 0));
 }
 
 // Wide and tall arrays whose strips hold a few columns of many rows, and no
