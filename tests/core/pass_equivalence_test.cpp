@@ -261,9 +261,11 @@ TEST(PassEquivalence, LargeCallsTakeTheWidestKernel) {
     request.blockPlanes = 0;
     // Halving: eight outputs read 16 samples, no tile.
     EXPECT_EQ(resizePlanesAs(request, a.data(), b.data(), rows, cols, rows / 2, cols / 2, 1), preferredKernel(widest));
-    // To 190 rows: eight outputs read 22 samples, through the tile.
+    // To 190 rows: eight outputs read 22 samples, still no tile.
+    EXPECT_EQ(resizePlanesAs(request, a.data(), b.data(), rows, cols, 190, cols / 2, 1), preferredKernel(widest));
+    // To 130 rows: outputs of up to five samples, through the tile.
     const Isa tiled = preferredKernel(widest) == kIsaAvx512 ? kIsaAvx : preferredKernel(widest);
-    EXPECT_EQ(resizePlanesAs(request, a.data(), b.data(), rows, cols, 190, cols / 2, 1), tiled);
+    EXPECT_EQ(resizePlanesAs(request, a.data(), b.data(), rows, cols, 130, cols / 2, 1), tiled);
 }
 
 // The whole call: the result matches two straightforward passes, and the
