@@ -279,7 +279,12 @@ struct Kernel {
             return;
         }
         for (int g = 0; g < G; ++g) acc[g] = L::zero();  // the +0 of a zero-filled intermediate
-        for (int32_t c = 0; c < s.count; ++c) {
+        accumulateRun(x, w, s.count, acc);
+    }
+
+    // w[c] * x added onto the eight lines' sums for the n tile rows from x.
+    static BOXLERP_INLINE void accumulateRun(const double *x, const double *w, int32_t n, V *acc) {
+        for (int32_t c = 0; c < n; ++c) {
             const V wc = L::splat(w[c]);
             for (int g = 0; g < G; ++g) acc[g] = accumulate<L>(acc[g], wc, L::load(x + c * kBlock + g * W));
         }
@@ -318,11 +323,7 @@ struct Kernel {
             for (int32_t c0 = 0; c0 < s.count; c0 += kWindow) {
                 const int32_t n = s.count - c0 < kWindow ? s.count - c0 : kWindow;
                 transposeIn(line, s.first + c0, n, tile);
-                const double *wt = t.weight + s.weightAt + c0;
-                for (int32_t c = 0; c < n; ++c) {
-                    const V wc = L::splat(wt[c]);
-                    for (int g = 0; g < G; ++g) acc[g] = accumulate<L>(acc[g], wc, L::load(tile + c * kBlock + g * W));
-                }
+                accumulateRun(tile, t.weight + s.weightAt + c0, n, acc);
             }
             storeOne(acc, d + (w.kFirst - k0), ls, nValid);
             return;
