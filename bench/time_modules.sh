@@ -4,7 +4,7 @@
 # ones under Wine, the two Intel Mac bundles through our Mach-O loader and
 # the Apple-silicon one through its aarch64 runner (under qemu on any other
 # machine, where its times are the emulator's: it is named maca64-qemu
-# then). Prints each module's own part (call less the host's part) against
+# then). Prints each module's own share (call less the host's share) against
 # the Linux module's. Builds that are not there are left out.
 set -euo pipefail
 root=$1
@@ -31,22 +31,22 @@ for entry in "${runners[@]}"; do
   taskset -c "${BENCH_CPU:-2}" ${entry#*:} --time "${shapes[@]}" | awk -v n="$name" '$1 == "time" {print n, $2, $3, $4}' >>"$out"
 done
 awk '
-  {call[$1, $2] = $3; hostpart[$1, $2] = $4; if (!($1 in seen)) {seen[$1] = 1; names[++nn] = $1}
+  {call[$1, $2] = $3; hostshare[$1, $2] = $4; if (!($1 in seen)) {seen[$1] = 1; names[++nn] = $1}
    if (!($2 in sseen)) {sseen[$2] = 1; shapes[++ns] = $2}}
   END {
-    printf "%-22s", "module part in ms"; for (i = 1; i <= nn; ++i) printf " %9s", names[i]; printf " | ratio to host\n"
+    printf "%-22s", "module share in ms"; for (i = 1; i <= nn; ++i) printf " %9s", names[i]; printf " | ratio to host\n"
     for (j = 1; j <= ns; ++j) {
       s = shapes[j]; printf "%-22s", s
-      for (i = 1; i <= nn; ++i) printf " %9.2f", call[names[i], s] - hostpart[names[i], s]
+      for (i = 1; i <= nn; ++i) printf " %9.2f", call[names[i], s] - hostshare[names[i], s]
       printf " |"
-      base = call["host", s] - hostpart["host", s]
-      for (i = 1; i <= nn; ++i) if (names[i] != "host" && base > 0) printf " %s %.2f", names[i], (call[names[i], s] - hostpart[names[i], s]) / base
+      base = call["host", s] - hostshare["host", s]
+      for (i = 1; i <= nn; ++i) if (names[i] != "host" && base > 0) printf " %s %.2f", names[i], (call[names[i], s] - hostshare[names[i], s]) / base
       printf "\n"
     }
-    printf "\nwhole calls in ms (host part in brackets)\n"
+    printf "\nwhole calls in ms (host share in brackets)\n"
     for (j = 1; j <= ns; ++j) {
       s = shapes[j]; printf "%-22s", s
-      for (i = 1; i <= nn; ++i) printf " %s %.2f (%.2f)", names[i], call[names[i], s], hostpart[names[i], s]
+      for (i = 1; i <= nn; ++i) printf " %s %.2f (%.2f)", names[i], call[names[i], s], hostshare[names[i], s]
       printf "\n"
     }
   }' "$out"

@@ -1,5 +1,5 @@
 // One resize as the kernels take it: the arrays, the compact tables and the
-// schedule. Not part of the module's interface.
+// schedule. Not in the module's interface.
 #ifndef BOXLERP_RESIZE_JOB_H
 #define BOXLERP_RESIZE_JOB_H
 

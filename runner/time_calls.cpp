@@ -82,7 +82,7 @@ int timeCalls(const LoadedModule &module, const std::vector<std::string> &shapes
         }
         std::sort(times.begin(), times.end());
         const double call = times[times.size() / 2];
-        // The host's own part of a call: creating (zero-filled) and
+        // The host's own share of a call: creating (zero-filled) and
         // destroying a result of the same size, timed the same way.
         std::vector<double> hostTimes;
         for (size_t i = 0; i < times.size(); ++i) {

@@ -12,7 +12,7 @@
 // Each shape is ROWSxCOLSxPLANES@SCALE (the scale form) or
 // ROWSxCOLSxPLANES@OUTROWSxOUTCOLS (the size form). Prints one line per
 // shape: "time SHAPE CALL_MS HOST_MS RUNS", the median of the whole call
-// and of the host's own part of it (creating, filling and destroying a
+// and of the host's own share of it (creating, filling and destroying a
 // result of that size; roughly, since the rule rounds the scale form).
 // Returns 0, or 2 on a malformed shape or a failed call.
 int timeCalls(const LoadedModule &module, const std::vector<std::string> &shapes);

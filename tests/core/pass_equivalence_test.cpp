@@ -158,7 +158,7 @@ TEST(PassEquivalence, RandomShapesGiveTheStraightforwardBits) {
     for (int i = 0; i < 1500; ++i) {
         const int32_t inLen = randomLength(rng, 300);
         int32_t outLen = inLen;
-        // Shrinking, enlarging and equal lengths in about equal parts.
+        // Shrinking, enlarging and equal lengths in about equal numbers.
         switch (rng() % 3) {
         case 0: outLen = inLen ? (int32_t)(rng() % (uint64_t)inLen) + 1 : 0; break;
         case 1: outLen = inLen + 1 + (int32_t)(rng() % 400); break;
