@@ -281,17 +281,6 @@ Row measure(const Shape &s, bool smoke) {
     return r;
 }
 
-const char *kernelName(Isa isa) {
-    switch (isa) {
-    case kIsaScalar: return "scalar";
-    case kIsaSse2: return "sse2";
-    case kIsaAvx: return "avx";
-    case kIsaAvx512: return "avx512";
-    case kIsaNeon: return "neon";
-    }
-    return "best";
-}
-
 bool kernelNamed(const char *name, Isa *isa) {
     for (Isa k : {kIsaScalar, kIsaSse2, kIsaAvx, kIsaAvx512, kIsaNeon}) {
         if (!strcmp(name, kernelName(k))) {

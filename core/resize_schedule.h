@@ -11,6 +11,18 @@
 // Any instruction set, the widest the processor and the system support.
 const Isa kIsaBest = (Isa)-1;
 
+// The kernel's name, as the benchmark's --kernel option takes it.
+inline const char *kernelName(Isa isa) {
+    switch (isa) {
+    case kIsaScalar: return "scalar";
+    case kIsaSse2: return "sse2";
+    case kIsaAvx: return "avx";
+    case kIsaAvx512: return "avx512";
+    case kIsaNeon: return "neon";
+    }
+    return "best";
+}
+
 struct ScheduleRequest {
     Isa isa;            // kIsaBest, or at most the widest supported (a wider one is narrowed)
     int32_t stripCols;  // 0: from the cache size; at least the widest column footprint either way

@@ -83,17 +83,6 @@ std::vector<Isa> kernelsHere() {
     return isas;
 }
 
-const char *isaName(Isa isa) {
-    switch (isa) {
-    case kIsaScalar: return "scalar";
-    case kIsaSse2: return "SSE2";
-    case kIsaAvx: return "AVX";
-    case kIsaAvx512: return "AVX-512";
-    case kIsaNeon: return "NEON";
-    }
-    return "?";
-}
-
 // The two passes as the entry point once made them, through a whole
 // intermediate.
 std::vector<double> twoReferencePasses(const std::vector<double> &a, int32_t inRows, int32_t inCols, int32_t outRows,
@@ -112,7 +101,7 @@ struct Shape {
 std::string describeShape(const Shape &s, const ScheduleRequest &r) {
     char text[200];
     snprintf(text, sizeof text, "%dx%dx%d to %dx%d, %s kernel, strips of %d, blocks of %d rows and %d planes",
-             s.inRows, s.inCols, s.nPlanes, s.outRows, s.outCols, isaName(r.isa), r.stripCols, r.blockRows,
+             s.inRows, s.inCols, s.nPlanes, s.outRows, s.outCols, kernelName(r.isa), r.stripCols, r.blockRows,
              r.blockPlanes);
     return text;
 }
@@ -139,7 +128,7 @@ std::string describeShape(const Shape &s, const ScheduleRequest &r) {
                                        s.nPlanes);
         const int blocks = testhost::detail::blockRequests() - requests;
         if (!empty && ran != isa)
-            return ::testing::AssertionFailure() << isaName(isa) << " asked, " << isaName(ran) << " ran";
+            return ::testing::AssertionFailure() << kernelName(isa) << " asked, " << kernelName(ran) << " ran";
         if (blocks != (empty ? 0 : 3))
             return ::testing::AssertionFailure() << blocks << " blocks, " << describeShape(s, request);
         if (testhost::detail::liveBlockCount() != live)
