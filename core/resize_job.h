@@ -26,6 +26,7 @@ struct ResizeJob {
     int32_t stripCols;  // input columns a strip holds: at least cols.maxCount
     int32_t blockRows;  // result rows a strip is made of at a time
     int32_t blockPlanes;  // planes a block is made for at a time, when blocked (else 1)
+    bool rowsGrouped;     // the AVX-512 kernel makes the first pass without the tile
     Taps rows, cols;
 };
 

@@ -181,27 +181,26 @@ struct Kernel {
     }
 
     // First pass of a shrink by exactly two (rows.halves): each output k of
-    // a column sums samples 2k and 2k + 1, so kWidth outputs are made from
-    // two loads of samples and two of weights, split into even and odd
-    // lanes, and stored as a run of the strip's column: no tile, no
-    // transposition.
+    // a column sums samples 2k and 2k + 1, all with one weight, so kWidth
+    // outputs are made from two loads split into even and odd lanes and
+    // stored as a run of the strip's column: no tile, no transposition.
     static void halvingPass(const ResizeJob &job, const double *src, int32_t nCols, int32_t k0, int32_t k1,
                             double *strip) {
         const ptrdiff_t ls = k1 - k0;
-        const double *w = job.rows.weight;
+        const double w = job.rows.weight[0];
+        const V wv = L::splat(w);
         for (int32_t j = 0; j < nCols; ++j) {
             const double *x = src + (ptrdiff_t)j * job.inRows;
             double *d = strip + j * ls - k0;
             int32_t k = k0;
             for (; k + W <= k1; k += W) {
-                V xe, xo, we, wo;
+                V xe, xo;
                 L::deinterleave(L::loadu(x + 2 * (ptrdiff_t)k), L::loadu(x + 2 * (ptrdiff_t)k + W), &xe, &xo);
-                L::deinterleave(L::loadu(w + 2 * (ptrdiff_t)k), L::loadu(w + 2 * (ptrdiff_t)k + W), &we, &wo);
-                L::storeu(d + k, accumulate<L>(accumulate<L>(L::zero(), we, xe), wo, xo));
+                L::storeu(d + k, accumulate<L>(accumulate<L>(L::zero(), wv, xe), wv, xo));
             }
             for (; k < k1; ++k) {
                 const ptrdiff_t i = 2 * (ptrdiff_t)k;
-                d[k] = accumulate<ScalarLane>(accumulate<ScalarLane>(0.0, w[i], x[i]), w[i + 1], x[i + 1]);
+                d[k] = accumulate<ScalarLane>(accumulate<ScalarLane>(0.0, w, x[i]), w, x[i + 1]);
             }
         }
     }
@@ -254,7 +253,7 @@ struct Kernel {
         const bool rowsLerp = job.rows.kind == kLerpTaps, colsLerp = job.cols.kind == kLerpTaps;
         // Lanes that pick samples out of registers make a shrink by two
         // faster their own way (one pick per tap, no split of the weights).
-        const bool grouped = GroupPass<L>::fits(job.rows), halving = !grouped && job.rows.halves;
+        const bool grouped = GroupPass<L>::kPicks && job.rowsGrouped, halving = !grouped && job.rows.halves;
         // Every plane takes the same strips and blocks. With blocks, the
         // planes are the innermost loop, blockPlanes of them made into the
         // strip at a time, so that a block's spans (and the grouped pass's

@@ -126,11 +126,15 @@ Isa resizePlanesAs(const ScheduleRequest &request, const double *src, double *ds
     job.strip = (double *)mxCalloc((size_t)job.blockRows * (size_t)job.stripCols * (size_t)job.blockPlanes,
                                    sizeof(double));
     Isa isa = request.isa == kIsaBest ? preferredKernel(cpu.widest) : request.isa;
+    if (isa > cpu.widest) isa = cpu.widest;
+    // Asked only once AVX-512 is known to run here: the answer is computed
+    // by AVX-512 code.
+    const bool skipsTheTile = isa == kIsaAvx512 && avx512SkipsTheTile(job.rows);
     // AVX-512 pays where its first pass needs no tile. Through the tile its
     // transposes cost per double what AVX's do, and on some processors its
     // wide operations lower the clock: AVX measured faster there.
-    if (request.isa == kIsaBest && isa == kIsaAvx512 && !avx512SkipsTheTile(job.rows)) isa = kIsaAvx;
-    if (isa > cpu.widest) isa = cpu.widest;
+    if (request.isa == kIsaBest && isa == kIsaAvx512 && !skipsTheTile) isa = kIsaAvx;
+    job.rowsGrouped = skipsTheTile && isa == kIsaAvx512;
     // The passes compute under the module's own state; every host call
     // here runs under the caller's.
     const FloatEnv caller = floatEnvEnter();

@@ -63,11 +63,13 @@ void buildTaps(int32_t inLen, int32_t outLen, Taps *taps) {
     } else if (!enlarging) {
         walkArea(inLen, outLen, sink);
     }
-    // A shrink by exactly two: the passes make it without a tile.
+    // A shrink by exactly two, every piece of one weight: the passes make
+    // it without a tile and with that weight in every lane.
     bool halves = !interpolates && n > 0;
     for (int32_t k = 0; halves && k < n; ++k) {
         const Span &s = sink.span[k];
-        halves = s.count == 2 && (int64_t)s.first == 2 * (int64_t)k && (int64_t)s.weightAt == 2 * (int64_t)k;
+        halves = s.count == 2 && (int64_t)s.first == 2 * (int64_t)k && (int64_t)s.weightAt == 2 * (int64_t)k &&
+                 sink.weight[2 * (int64_t)k] == sink.weight[0] && sink.weight[2 * (int64_t)k + 1] == sink.weight[0];
     }
     taps->halves = halves;
     taps->kind = interpolates ? kLerpTaps : kAreaTaps;

@@ -25,7 +25,7 @@ struct Taps {
     TapKind kind;
     int32_t outLen;
     int32_t maxCount;  // the longest run of any output
-    bool halves;       // area, every output k the sum of samples 2k, 2k + 1, its weights at 2k, 2k + 1
+    bool halves;       // area, every output k the sum of samples 2k, 2k + 1, all with weight[0]
     const Span *span;  // [outLen]
     const double *weight;
     void *block;  // the one host block holding both, for mxFree
