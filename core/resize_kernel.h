@@ -251,9 +251,9 @@ struct Kernel {
     static void resize(const ResizeJob &job) {
         alignas(64) double tile[kWindow * kBlock];
         const bool rowsLerp = job.rows.kind == kLerpTaps, colsLerp = job.cols.kind == kLerpTaps;
-        // Lanes that pick samples out of registers make a shrink by two
-        // faster their own way (one pick per tap, no split of the weights).
-        const bool grouped = GroupPass<L>::kPicks && job.rowsGrouped, halving = !grouped && job.rows.halves;
+        // A shrink by two takes its own pass on every lane; the grouped
+        // pass measured slower there.
+        const bool halving = job.rows.halves, grouped = !halving && GroupPass<L>::kPicks && job.rowsGrouped;
         // Every plane takes the same strips and blocks. With blocks, the
         // planes are the innermost loop, blockPlanes of them made into the
         // strip at a time, so that a block's spans (and the grouped pass's
