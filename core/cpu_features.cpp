@@ -67,7 +67,7 @@ int32_t level2From(uint32_t leaf) {
 
 }  // namespace
 
-CpuFacts queryCpu() {
+CpuFacts queryCpu(CpuQuestions ask) {
     CpuFacts f;
     f.widest = kIsaScalar;
     f.l2Bytes = 0;
@@ -90,6 +90,7 @@ CpuFacts queryCpu() {
             if (maxLeaf >= 7 && (cpuid(7, 0).b & (1u << 16)) && (states & 0xe6u) == 0xe6u) f.widest = kIsaAvx512;
         }
     }
+    if (ask == kAskKernel) return f;
     // "GenuineIntel" and "AuthenticAMD" (or Hygon's "HygonGenuine") by EBX.
     const bool intel = id.b == 0x756e6547u, amd = id.b == 0x68747541u || id.b == 0x6f677948u;
     if (intel && maxLeaf >= 4) f.l2Bytes = level2From(4);
@@ -104,7 +105,7 @@ CpuFacts queryCpu() {
 
 #else
 
-CpuFacts queryCpu() {
+CpuFacts queryCpu(CpuQuestions) {
     CpuFacts f;
 #if defined(__aarch64__) || defined(_M_ARM64)
     f.widest = kIsaNeon;  // part of every 64-bit Arm processor

@@ -180,7 +180,8 @@ Isa resizePlanesAs(const ScheduleRequest &request, const double *src, double *ds
     else if (job.path == kStripPath) buildTaps(inCols, outCols, &job.cols);
     // A request for one kernel always asks, so that it is never narrowed for want of asking.
     const bool ask = request.isa != kIsaBest || (int64_t)outRows * inCols * nPlanes >= kAskFromOutputs;
-    const CpuFacts cpu = ask ? queryCpu() : baselineCpu();
+    // Only the strips are sized by the cache.
+    const CpuFacts cpu = !ask ? baselineCpu() : queryCpu(job.path == kStripPath ? kAskKernelAndCache : kAskKernel);
     job.strip = nullptr;
     if (job.path == kStripPath) {
         sizeStrips(request, cpu.l2Bytes, &job);

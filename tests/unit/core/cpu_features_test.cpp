@@ -53,4 +53,12 @@ TEST(CpuFeatures, SecondLevelCacheMatchesTheSystems) {
     EXPECT_EQ(queryCpu().l2Bytes, atoi(size.c_str()) * 1024);
 }
 
+// Calls whose path has no strip ask for the kernel alone: the same kernel,
+// and no cache figure that something could mistake for the processor's.
+TEST(CpuFeatures, AskingForTheKernelAloneGivesTheSameKernel) {
+    const CpuFacts both = queryCpu(kAskKernelAndCache), kernel = queryCpu(kAskKernel);
+    EXPECT_EQ(kernel.widest, both.widest);
+    EXPECT_EQ(kernel.l2Bytes, 0);
+}
+
 }  // namespace
