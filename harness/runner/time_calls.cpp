@@ -40,6 +40,52 @@ mxArray *scalarArray(double v) {
     return a;
 }
 
+struct Medians {
+    double call, host;  // seconds
+    int runs;
+};
+
+// The median whole call, and the median of the host's own share of one:
+// creating (zero-filled) and destroying a result of the same size, timed
+// the same way.
+bool timeShape(const LoadedModule &module, const std::string &text, const mxArray **prhs, int nrhs, Medians *m) {
+    // At least three calls, more while they take under a second.
+    std::vector<double> times;
+    std::vector<int> outDims;  // B's, as the module made it
+    double total = 0;
+    while (times.size() < 3 || (times.size() < 41 && total < 1.0)) {
+        mxArray *plhs[1] = {nullptr};
+        const double t0 = seconds();
+        const testhost::CallOutcome o = testhost::call(module.mexFunction, 1, plhs, nrhs, prhs);
+        const double dt = seconds() - t0;
+        if (o.failed) {
+            fprintf(stderr, "boxlerp-run: %s: %s\n", text.c_str(), o.message.c_str());
+            return false;
+        }
+        if (outDims.empty()) outDims = testhost::dimensions(plhs[0]);
+        testhost::destroyArray(plhs[0]);
+        times.push_back(dt);
+        total += dt;
+    }
+    std::sort(times.begin(), times.end());
+    std::vector<double> hostTimes;
+    for (size_t i = 0; i < times.size(); ++i) {
+        const double t0 = seconds();
+        mxArray *b = testhost::createArray(testhost::kDouble, outDims, false);
+        double *d = (double *)testhost::realData(b);
+        // Touch every page, as the module's writes do.
+        const size_t n = testhost::elementCount(b);
+        for (size_t j = 0; j < n; j += 512) d[j] = 1.0;
+        testhost::destroyArray(b);
+        hostTimes.push_back(seconds() - t0);
+    }
+    std::sort(hostTimes.begin(), hostTimes.end());
+    m->call = times[times.size() / 2];
+    m->host = hostTimes[hostTimes.size() / 2];
+    m->runs = (int)times.size();
+    return true;
+}
+
 }  // namespace
 
 int timeCalls(const LoadedModule &module, const std::vector<std::string> &shapes) {
@@ -62,42 +108,14 @@ int timeCalls(const LoadedModule &module, const std::vector<std::string> &shapes
         mxArray *second = scalarArray(s.outCols);
         const mxArray *prhs[3] = {a, first, second};
         const int nrhs = s.outRows ? 3 : 2;
-        // At least three calls, more while they take under a second.
-        std::vector<double> times;
-        std::vector<int> outDims;  // B's, as the module made it
-        double total = 0;
-        while (times.size() < 3 || (times.size() < 41 && total < 1.0)) {
-            mxArray *plhs[1] = {nullptr};
-            const double t0 = seconds();
-            const testhost::CallOutcome o = testhost::call(module.mexFunction, 1, plhs, nrhs, prhs);
-            const double dt = seconds() - t0;
-            if (o.failed) {
-                fprintf(stderr, "boxlerp-run: %s: %s\n", text.c_str(), o.message.c_str());
-                return 2;
-            }
-            if (outDims.empty()) outDims = testhost::dimensions(plhs[0]);
-            testhost::destroyArray(plhs[0]);
-            times.push_back(dt);
-            total += dt;
-        }
-        std::sort(times.begin(), times.end());
-        const double call = times[times.size() / 2];
-        // The host's own share of a call: creating (zero-filled) and
-        // destroying a result of the same size, timed the same way.
-        std::vector<double> hostTimes;
-        for (size_t i = 0; i < times.size(); ++i) {
-            const double t0 = seconds();
-            mxArray *b = testhost::createArray(testhost::kDouble, outDims, false);
-            double *d = (double *)testhost::realData(b);
-            // Touch every page, as the module's writes do.
-            const size_t n = testhost::elementCount(b);
-            for (size_t j = 0; j < n; j += 512) d[j] = 1.0;
-            testhost::destroyArray(b);
-            hostTimes.push_back(seconds() - t0);
-        }
-        std::sort(hostTimes.begin(), hostTimes.end());
-        printf("time %s %.3f %.3f %d\n", text.c_str(), 1e3 * call, 1e3 * hostTimes[hostTimes.size() / 2],
-               (int)times.size());
+        Medians cold, warm;
+        if (!timeShape(module, text, prhs, nrhs, &cold)) return 2;
+        testhost::keepDataBlocks(true);
+        const bool ok = timeShape(module, text, prhs, nrhs, &warm);
+        testhost::keepDataBlocks(false);
+        if (!ok) return 2;
+        printf("time %s %.3f %.3f %d %.3f %.3f\n", text.c_str(), 1e3 * cold.call, 1e3 * cold.host, cold.runs,
+               1e3 * warm.call, 1e3 * warm.host);
         fflush(stdout);
         testhost::destroyArray(a);
         testhost::destroyArray(first);

@@ -24,6 +24,20 @@ namespace {
 std::vector<mxArray *> g_callArrays;
 int g_created = 0;
 bool g_inCall = false;
+// keepDataBlocks: the real data blocks of destroyed arrays, by byte size.
+bool g_keepBlocks = false;
+std::vector<std::pair<size_t, void *> > g_keptBlocks;
+
+// A zero-filled block of bytes: a kept one of that size when there is one.
+void *zeroedBlock(size_t n, size_t size) {
+    for (size_t i = 0; i < g_keptBlocks.size(); ++i) {
+        if (g_keptBlocks[i].first != n * size) continue;
+        void *block = g_keptBlocks[i].second;
+        g_keptBlocks.erase(g_keptBlocks.begin() + (ptrdiff_t)i);
+        return memset(block, 0, n * size);
+    }
+    return calloc(n, size);
+}
 
 struct ClassInfo {
     const char *name;
@@ -113,7 +127,7 @@ mxArray *newArray(mxClassID classID, const std::vector<size_t> &given, bool comp
             return nullptr;
         }
         if (n > 0) {
-            a->real = calloc(n, size);
+            a->real = zeroedBlock(n, size);
             if (complex) a->imag = calloc(n, size);
             if (!a->real || (complex && !a->imag)) {
                 free(a->real);
@@ -161,9 +175,20 @@ mxArray *createShapeOnly(mxClassID classID, const std::vector<size_t> &dims) {
 
 void destroyArray(mxArray *array) {
     if (!array) return;
+    if (g_keepBlocks && array->real && !array->sparse) {
+        g_keptBlocks.push_back(std::make_pair(countOf(array->dims) * elementSize(array->classID), array->real));
+        array->real = nullptr;
+    }
     free(array->real);
     free(array->imag);
     delete array;
+}
+
+void keepDataBlocks(bool keep) {
+    g_keepBlocks = keep;
+    if (keep) return;
+    for (size_t i = 0; i < g_keptBlocks.size(); ++i) free(g_keptBlocks[i].second);
+    g_keptBlocks.clear();
 }
 
 void setSparse(mxArray *array, bool sparse) { array->sparse = sparse; }

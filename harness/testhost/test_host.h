@@ -43,6 +43,13 @@ TESTHOST_API mxArray *createArray(mxClassID classID, const std::vector<int> &dim
 // calls must be rejected before any sample is read.
 TESTHOST_API mxArray *createShapeOnly(mxClassID classID, const std::vector<size_t> &dims);
 TESTHOST_API void destroyArray(mxArray *array);
+// For timing only. While on, a destroyed array's real data block is kept
+// and handed, zero-filled again, to the next array of the same byte size,
+// as a host whose memory manager recycles blocks would: calls are then
+// timed without the page faults of fresh blocks, which some hosts pay on
+// every call (32-bit glibc and Wine map each large block afresh). Turning
+// it off frees what is kept.
+TESTHOST_API void keepDataBlocks(bool keep);
 TESTHOST_API void setSparse(mxArray *array, bool sparse);
 TESTHOST_API void *realData(mxArray *array);
 TESTHOST_API void *imagData(mxArray *array);
