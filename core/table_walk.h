@@ -66,17 +66,17 @@ static inline int64_t areaCapacity(int32_t inLen, int32_t outLen) {
     return 2 * (int64_t)outLen + (int64_t)ceil((double)outLen * step);
 }
 
-// Box filter (area) for outLen <= inLen, the general walk: sink.piece(k,
-// i, w) for every piece of input sample i in output k, outputs in order and
-// each output's samples ascending and consecutive.
+// Box filter (area) for outLen <= inLen, the general walk, over outputs
+// jBegin..jEnd-1 alone: [start, end) is the footprint of output jBegin as
+// the walk from output 0 holds it there, and is left as that of jEnd.
+// sink.piece(k, i, w) for every piece of input sample i in output k,
+// outputs in order and each output's samples ascending and consecutive.
+// A caller that makes some outputs its own way (Kernel::oneRow) hands the
+// rest to this same walk, from the state its own positions reached.
 template <class Sink>
-void walkAreaStepwise(int32_t inLen, int32_t outLen, Sink &sink) {
-    if (outLen < 1) return;
-    const double ratio = areaRatio(inLen, outLen);
-    const double step = 1.0 / ratio;
-    double start = 0.0;
-    double end = step;
-    for (int32_t j = 0; j < outLen; ++j) {
+void walkAreaOutputs(int32_t inLen, double ratio, double step, int32_t jBegin, int32_t jEnd, double &start,
+                     double &end, Sink &sink) {
+    for (int32_t j = jBegin; j < jEnd; ++j) {
         const int32_t b0 = ceilIndex(start);  // first sample boundary at or after start
         const int32_t b1 = floorIndex(end);   // last sample boundary at or before end
         // Every piece must name a sample of the line. On very long lines the
@@ -92,6 +92,18 @@ void walkAreaStepwise(int32_t inLen, int32_t outLen, Sink &sink) {
         start = end;
         end = end + step;
     }
+}
+
+// The general walk over every output: the footprint of output 0 is
+// [0, step), and each next one starts where the last ended.
+template <class Sink>
+void walkAreaStepwise(int32_t inLen, int32_t outLen, Sink &sink) {
+    if (outLen < 1) return;
+    const double ratio = areaRatio(inLen, outLen);
+    const double step = 1.0 / ratio;
+    double start = 0.0;
+    double end = step;
+    walkAreaOutputs(inLen, ratio, step, 0, outLen, start, end, sink);
 }
 
 // The same pieces, with a shortcut for a whole step (a shrink by a whole
