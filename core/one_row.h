@@ -65,8 +65,10 @@ struct OneRowSink {
 // sum that starts at +0 is never -0 (x + y is -0 only if both are), so
 // each lane's sum takes exactly its pieces' terms, in the walk's order. A
 // weight of 0 could not do this: 0 * inf is NaN. For the same reason the
-// +0 in each intermediate sample (+0 + w * x, which turns -0 into +0) may
-// be left out: a term w * -0 or w * +0 added to such a sum gives the same.
+// intermediate sample +0 + 1 * x (which turns -0 into +0) may be taken as
+// x: a term w * -0 or w * +0 added to such a sum gives the same, and 1 * x
+// is x (a signalling NaN is quieted by the product with w either way). The
+// rows' table of one row is that one weight of 1; the caller checks it.
 //
 // The groups taken this way are those whose reads all lie in the line,
 // which also keeps every piece inside it: output 0 (whose first slot would
@@ -74,8 +76,8 @@ struct OneRowSink {
 // * NB samples of the end go to the general walk, from the positions this
 // loop reached. That is where the accumulated end can drift past the line.
 // The 4 * NB - 1 whole slots must hold any output's whole pieces: the
-// caller checks that with wholeSlots().
-template <int NB, bool kUnitWeight>
+// caller checks that with maxWholePieces() (table_walk.h).
+template <int NB>
 void oneRowAreaAvx(OneRowSink &sink, int32_t inLen, int32_t outLen) {
     const double ratio = areaRatio(inLen, outLen);
     const double step = 1.0 / ratio;
@@ -85,7 +87,7 @@ void oneRowAreaAvx(OneRowSink &sink, int32_t inLen, int32_t outLen) {
     double end = step;
     walkAreaOutputs(inLen, ratio, step, 0, 1, start, end, sink);
     sink.finish(1);
-    const __m256d vRatio = _mm256_set1_pd(ratio), vRowWeight = _mm256_set1_pd(sink.rowWeight);
+    const __m256d vRatio = _mm256_set1_pd(ratio);
     const __m256d vMinPiece = _mm256_set1_pd(kMinPiece), vZero = _mm256_setzero_pd();
     // Every read of a group lies in the line while its last footprint
     // ends at or below this: lane 3 starts at most there, loads up to
@@ -121,13 +123,9 @@ void oneRowAreaAvx(OneRowSink &sink, int32_t inLen, int32_t outLen) {
             slot[4 * q + 2] = _mm256_permute2f128_pd(t0, t2, 0x31);
             slot[4 * q + 3] = _mm256_permute2f128_pd(t1, t3, 0x31);
         }
-        __m256d tail = _mm256_insertf128_pd(
+        const __m256d tail = _mm256_insertf128_pd(
             _mm256_castpd128_pd256(_mm_loadh_pd(_mm_load_sd(x + last[0]), x + last[1])),
             _mm_loadh_pd(_mm_load_sd(x + last[2]), x + last[3]), 1);
-        if (!kUnitWeight) {
-            for (int t = 0; t < 4 * NB; ++t) slot[t] = _mm256_mul_pd(vRowWeight, slot[t]);
-            tail = _mm256_mul_pd(vRowWeight, tail);
-        }
         __m256d acc = vZero;
         acc = _mm256_add_pd(_mm256_and_pd(_mm256_mul_pd(_mm256_mul_pd(d, vRatio), slot[0]),
                                           _mm256_cmp_pd(d, vMinPiece, _CMP_GT_OQ)),
@@ -146,14 +144,6 @@ void oneRowAreaAvx(OneRowSink &sink, int32_t inLen, int32_t outLen) {
     walkAreaOutputs(inLen, ratio, step, j, outLen, start, end, sink);
 }
 #endif
-
-// The most whole pieces an output of a shrink of inLen to outLen can have:
-// b1 - b0 <= end - start, which is step and the rounding of one addition
-// (below 2^-23 for positions below 2^31).
-inline int32_t wholeSlots(int32_t inLen, int32_t outLen) {
-    const double step = 1.0 / areaRatio(inLen, outLen);
-    return step < 1e9 ? (int32_t)(step + 0x1p-21) : 2147483647;
-}
 
 }  // namespace
 

@@ -363,13 +363,11 @@ struct Kernel {
     // the caller finishes the sums.
     static void oneRowArea(OneRowSink &sink, int32_t inLen, int32_t outLen) {
 #if defined(BOXLERP_HAVE_ONE_ROW_AVX)
-        const int32_t slots = outLen > 0 && sink.rowHasPiece ? wholeSlots(inLen, outLen) : 2147483647;
-        if (slots <= 7) {
-            const bool unit = sink.rowWeight == 1.0;
-            if (slots <= 3) unit ? oneRowAreaAvx<1, true>(sink, inLen, outLen) : oneRowAreaAvx<1, false>(sink, inLen, outLen);
-            else unit ? oneRowAreaAvx<2, true>(sink, inLen, outLen) : oneRowAreaAvx<2, false>(sink, inLen, outLen);
-            return;
-        }
+        // The rows' table of one row to one row is the one weight 1.
+        const int32_t slots = outLen > 0 && sink.rowHasPiece && sink.rowWeight == 1.0 ? maxWholePieces(inLen, outLen)
+                                                                                       : 2147483647;
+        if (slots <= 3) return oneRowAreaAvx<1>(sink, inLen, outLen);
+        if (slots <= 7) return oneRowAreaAvx<2>(sink, inLen, outLen);
 #endif
         walkArea(inLen, outLen, sink);
     }

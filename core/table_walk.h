@@ -66,6 +66,14 @@ static inline int64_t areaCapacity(int32_t inLen, int32_t outLen) {
     return 2 * (int64_t)outLen + (int64_t)ceil((double)outLen * step);
 }
 
+// The most whole pieces an output of a shrink of inLen to outLen can have:
+// b1 - b0 <= end - start, which is step plus the rounding of one addition
+// (below 2^-23 at positions below 2^31), so step + 2^-21 rounded down.
+static inline int32_t maxWholePieces(int32_t inLen, int32_t outLen) {
+    const double step = 1.0 / areaRatio(inLen, outLen);
+    return step < 1e9 ? (int32_t)(step + 0x1p-21) : 2147483647;
+}
+
 // Box filter (area) for outLen <= inLen, the general walk, over outputs
 // jBegin..jEnd-1 alone: [start, end) is the footprint of output jBegin as
 // the walk from output 0 holds it there, and is left as that of jEnd.
