@@ -143,6 +143,48 @@ void oneRowAreaAvx(OneRowSink &sink, int32_t inLen, int32_t outLen) {
     sink.acc = 0.0;
     walkAreaOutputs(inLen, ratio, step, j, outLen, start, end, sink);
 }
+
+// An enlargement of one row made one row, four outputs side by side in the
+// same way: the centres are the walk's own, added one by one; lane l loads
+// samples f and f + 1 of its output (f = floor of the centre), and a
+// deinterleave makes one register of the f samples and one of the f + 1
+// samples. Each output is (+0 + x[f]) * (1 - w1) + (+0 + x[f + 1]) * w1 as
+// the walk's record gives it; here the +0 counts (-0 * w0 + -0 * w1 is
+// -0). The outputs whose centre lies before sample 0 or at or past the
+// last sample (the repeated ends) go to the general walk, from the centres
+// the groups reached.
+inline void oneRowLerpAvx(OneRowSink &sink, int32_t inLen, int32_t outLen) {
+    const double step = lerpStep(inLen, outLen);
+    const double *const x = sink.x;
+    double *const b = sink.b;
+    double pos = lerpFirstPosition(step);
+    int32_t j = 0;
+    for (; j < outLen && pos < 0.0; ++j) walkLerpOutputs(inLen, step, j, j + 1, pos, sink);
+    const __m256d vOne = _mm256_set1_pd(1.0), vZero = _mm256_setzero_pd();
+    // Every lane's f + 1 lies in the line while lane 3's centre is below this.
+    const double lastPos = (double)inLen - 1.0;
+    for (; j + 4 <= outLen; j += 4) {
+        const double p0 = pos, p1 = p0 + step, p2 = p1 + step, p3 = p2 + step;
+        if (!(p3 < lastPos)) break;  // centres only grow: the rest to the walk
+        const __m256d centre = _mm256_insertf128_pd(
+            _mm256_castpd128_pd256(_mm_unpacklo_pd(_mm_set_sd(p0), _mm_set_sd(p1))),
+            _mm_unpacklo_pd(_mm_set_sd(p2), _mm_set_sd(p3)), 1);
+        pos = p3 + step;
+        const __m256d f = _mm256_round_pd(centre, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+        const __m256d w1 = _mm256_sub_pd(centre, f), w0 = _mm256_sub_pd(vOne, w1);
+        alignas(16) int32_t first[4];
+        _mm_store_si128((__m128i *)first, _mm256_cvttpd_epi32(f));
+        // Lanes 0 and 2, then 1 and 3: their low doubles are the f samples.
+        const __m256d r02 = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(x + first[0])),
+                                                 _mm_loadu_pd(x + first[2]), 1);
+        const __m256d r13 = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(x + first[1])),
+                                                 _mm_loadu_pd(x + first[3]), 1);
+        const __m256d x0 = _mm256_add_pd(_mm256_unpacklo_pd(r02, r13), vZero);
+        const __m256d x1 = _mm256_add_pd(_mm256_unpackhi_pd(r02, r13), vZero);
+        _mm256_storeu_pd(b + j, _mm256_add_pd(_mm256_mul_pd(x0, w0), _mm256_mul_pd(x1, w1)));
+    }
+    walkLerpOutputs(inLen, step, j, outLen, pos, sink);
+}
 #endif
 
 }  // namespace

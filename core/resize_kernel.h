@@ -388,7 +388,11 @@ struct Kernel {
             sink.k = 0;
             sink.acc = 0.0;
             if (job.outCols > job.inCols && job.inCols > 0) {
-                walkLerp(job.inCols, job.outCols, sink);
+#if defined(BOXLERP_HAVE_ONE_ROW_AVX)
+                if (sink.rowHasPiece && sink.rowWeight == 1.0) oneRowLerpAvx(sink, job.inCols, job.outCols);
+                else
+#endif
+                    walkLerp(job.inCols, job.outCols, sink);
             } else {
                 if (job.outCols <= job.inCols) oneRowArea(sink, job.inCols, job.outCols);
                 sink.finish(job.outCols);  // an empty line: +0 throughout

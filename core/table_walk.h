@@ -22,15 +22,15 @@ static inline int32_t ceilIndex(double x) {
     return (double)t < x ? t + 1 : t;
 }
 
-// Linear interpolation, end samples repeated: sink.lerp(k, i0, i1, w0, w1)
-// for every output k in order (none when inLen is empty).
+// Linear interpolation, end samples repeated, over outputs jBegin..jEnd-1
+// alone: pos is the centre of output jBegin as the walk from output 0
+// holds it there (measured from the centre of input 0), and is left as
+// that of jEnd. sink.lerp(k, i0, i1, w0, w1) for every output k in order.
+// A caller that makes some outputs its own way (Kernel::oneRow) hands the
+// rest to this same walk, from the position its own additions reached.
 template <class Sink>
-void walkLerp(int32_t inLen, int32_t outLen, Sink &sink) {
-    if (outLen <= 0 || inLen <= 0) return;  // an empty line has no sample a record could name
-    const double ratio = (double)outLen / (double)inLen;
-    const double step = 1.0 / ratio;  // not inLen / outLen: they can differ in the last bit
-    double pos = step * 0.5 - 0.5;    // centre of output 0, measured from the centre of input 0
-    for (int32_t i = 0; i < outLen; ++i) {
+void walkLerpOutputs(int32_t inLen, double step, int32_t jBegin, int32_t jEnd, double &pos, Sink &sink) {
+    for (int32_t i = jBegin; i < jEnd; ++i) {
         const int32_t f = floorIndex(pos);
         int32_t i0, i1;
         double w1;
@@ -49,6 +49,23 @@ void walkLerp(int32_t inLen, int32_t outLen, Sink &sink) {
         sink.lerp(i, i0, i1, 1.0 - w1, w1);
         pos = pos + step;
     }
+}
+
+// step of a linear interpolation, and the centre of its output 0.
+static inline double lerpStep(int32_t inLen, int32_t outLen) {
+    const double ratio = (double)outLen / (double)inLen;
+    return 1.0 / ratio;  // not inLen / outLen: they can differ in the last bit
+}
+static inline double lerpFirstPosition(double step) { return step * 0.5 - 0.5; }
+
+// Linear interpolation over every output: sink.lerp for every output k in
+// order (none when inLen is empty).
+template <class Sink>
+void walkLerp(int32_t inLen, int32_t outLen, Sink &sink) {
+    if (outLen <= 0 || inLen <= 0) return;  // an empty line has no sample a record could name
+    const double step = lerpStep(inLen, outLen);
+    double pos = lerpFirstPosition(step);
+    walkLerpOutputs(inLen, step, 0, outLen, pos, sink);
 }
 
 // outLen / inLen: every whole piece's weight in an area walk.

@@ -302,14 +302,14 @@ TEST(PassEquivalence, LinesOfOneSample) {
     }
 }
 
-// A row shrunk along its length: kernels with AVX sum four outputs at a
-// time, one slot per possible piece with the missing ones masked, and hand
-// both ends of the line to the walk. Steps of every slot count (just above
+// A row resized along its length: kernels with AVX make four outputs at a
+// time (a shrink with one slot per possible piece, the missing ones
+// masked) and hand both ends of the line to the walk. Steps of every slot count (just above
 // 1, x0.3, 3.99, 4 to 7.9, and above 8, which the walk takes), whole steps
 // (the walk's shortcut), steps just off whole ones, primes, lines too short
 // for a group, every output count modulo four, empty and single outputs, a
 // long line near 1 and several planes.
-TEST(PassEquivalence, RowShrinksGiveTheWalksBits) {
+TEST(PassEquivalence, RowsResizedAlongGiveTheWalksBits) {
     Rng rng(300000);
     const struct {
         int32_t inLen, outLen, nPlanes;
@@ -321,6 +321,11 @@ TEST(PassEquivalence, RowShrinksGiveTheWalksBits) {
         {9, 4, 1},         {13, 4, 1},          {17, 5, 3},          {21, 6, 1},           {31, 9, 1},
         {302, 97, 1},      {303, 98, 1},        {304, 99, 1},        {305, 100, 1},        {7, 0, 1},
         {7, 1, 1},         {100000, 1, 1},      {1, 1, 2},           {2097152, 2097026, 1},
+        // Enlarged the same way, four outputs at a time between the repeated
+        // ends: x2, just above 1, x1000 (five hundred outputs before sample 0),
+        // primes, lines of one and two samples, every count modulo four.
+        {100000, 200000, 1}, {99999, 100000, 1}, {9, 9000, 1},     {2003, 7919, 2},  {1, 9, 1},
+        {2, 9, 1},           {3, 10, 1},          {5, 21, 1},      {5, 22, 1},       {5, 23, 1},
     };
     for (const auto &c : kCases) EXPECT_TRUE(everyKernelGivesTheBits(rng, {1, c.inLen, 1, c.outLen, c.nPlanes}, 0, 0));
     // What a masked slot must not do: output 60 starts at sample 200, so
