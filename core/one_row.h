@@ -40,7 +40,6 @@ struct OneRowSink {
     }
 };
 
-
 #if defined(__AVX__) || defined(BOXLERP_LANE_AVX) || defined(BOXLERP_LANE_AVX512)
 #define BOXLERP_HAVE_ONE_ROW_AVX 1
 
@@ -90,9 +89,8 @@ void oneRowAreaAvx(OneRowSink &sink, int32_t inLen, int32_t outLen) {
     const __m256d vRatio = _mm256_set1_pd(ratio);
     const __m256d vMinPiece = _mm256_set1_pd(kMinPiece), vZero = _mm256_setzero_pd();
     // Every read of a group lies in the line while its last footprint
-    // ends at or below this: lane 3 starts at most there, loads up to
-    // sample b0 + 4 * NB - 2 <= start + 4 * NB - 1, and reads sample b1 <=
-    // end.
+    // ends at or below this: lane 3 starts below it, loads up to sample
+    // b0 + 4 * NB - 2 <= start + 4 * NB - 1, and reads sample b1 <= end.
     const double lastEnd = (double)inLen - 4.0 * NB;
     int32_t j = 1;
     for (; j + 4 <= outLen; j += 4) {
