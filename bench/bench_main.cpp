@@ -4,6 +4,8 @@
 //   boxlerp-bench [--smoke] [--reps N] [--only NAME] [--kernel NAME] [--data FILE]
 //   boxlerp-bench --vendor-report
 //
+// --only takes a shape of the table by name, or any other written as
+// "ROWSxCOLS[xPLANES] xSCALE" (e.g. "1x100000 x2") or "ROWSxCOLS to ROWSxCOLS";
 // --smoke runs the small shapes once each (a few seconds, for CI);
 // --kernel times the passes with one kernel (scalar, sse2, avx, avx512);
 // --data writes "shape call/ocv-new call/call-floor" lines for the chart;
@@ -446,7 +448,22 @@ int main(int argc, char **argv) {
         return 1;
     }
     bool allExact = true;
-    for (const Shape &s : kShapes) {
+    std::vector<Shape> shapes(kShapes, kShapes + sizeof kShapes / sizeof kShapes[0]);
+    bool named = only.empty();
+    for (const Shape &s : shapes) named = named || only == s.name;
+    if (!named) {
+        // A shape of one's own: "ROWSxCOLS[xPLANES] xSCALE" or "ROWSxCOLS to ROWSxCOLS".
+        Shape s = {only.c_str(), 0, 0, 1, 0.0, 0, 0, false};
+        const char *o = only.c_str();
+        if (sscanf(o, "%dx%dx%d x%lf", &s.rows, &s.cols, &s.planes, &s.scale) != 4 &&
+            sscanf(o, "%dx%d to %dx%d", &s.rows, &s.cols, &s.outRows, &s.outCols) != 4 &&
+            !(sscanf(o, "%dx%d x%lf", &s.rows, &s.cols, &s.scale) == 3 && (s.planes = 1))) {
+            fprintf(stderr, "no shape %s\n", only.c_str());
+            return 2;
+        }
+        shapes.assign(1, s);
+    }
+    for (const Shape &s : shapes) {
         if (smoke && !s.smoke) continue;
         if (!only.empty() && only != s.name) continue;
         const Row r = measure(s, smoke);

@@ -47,6 +47,7 @@
 
 #include "group_pass.h"
 #include "lanes.h"
+#include "one_row.h"
 #include "resize_job.h"
 #include "table_walk.h"
 
@@ -80,33 +81,6 @@ inline Footprint nextFootprint(const Taps &t, int32_t k, int32_t kEnd, int32_t l
     w.n = hi - w.lo;
     return w;
 }
-
-// The result of an array of one row made one row, fed by the walk of the
-// columns' table (walkLerp or walkArea) as that walk makes each record:
-// intermediate sample i is the first pass's output for column i, +0 plus
-// the rows' one weight times x[i] (or +0, a sum of no terms, when the rows'
-// table has no piece), and each result sample is formed from those exactly
-// as the second pass forms it from the table.
-struct OneRowSink {
-    const double *x;
-    double *b;
-    double rowWeight;
-    bool rowHasPiece;
-    int32_t k;  // the area output being summed
-    double acc;
-    double mid(int32_t i) const { return rowHasPiece ? accumulate<ScalarLane>(0.0, rowWeight, x[i]) : 0.0; }
-    void lerp(int32_t out, int32_t i0, int32_t i1, double w0, double w1) {
-        b[out] = ::lerp<ScalarLane>(mid(i0), w0, mid(i1), w1);
-    }
-    // Pieces come output by output; an output no piece reaches is +0.
-    void piece(int32_t out, int32_t i, double w) {
-        for (; k < out; ++k, acc = 0.0) b[k] = acc;
-        acc = accumulate<ScalarLane>(acc, w, mid(i));
-    }
-    void finish(int32_t outLen) {
-        for (; k < outLen; ++k, acc = 0.0) b[k] = acc;
-    }
-};
 
 template <class L>
 struct Kernel {
@@ -384,6 +358,20 @@ struct Kernel {
         }
     }
 
+    // A shrink of one row: four outputs at a time where the kernel has AVX
+    // and an output's whole pieces fit the slots (one_row.h), else the walk;
+    // the caller finishes the sums.
+    static void oneRowArea(OneRowSink &sink, int32_t inLen, int32_t outLen) {
+#if defined(BOXLERP_HAVE_ONE_ROW_AVX)
+        // The rows' table of one row to one row is the one weight 1.
+        const int32_t slots = outLen > 0 && sink.rowHasPiece && sink.rowWeight == 1.0 ? maxWholePieces(inLen, outLen)
+                                                                                       : 2147483647;
+        if (slots <= 3) return oneRowAreaAvx<1>(sink, inLen, outLen);
+        if (slots <= 7) return oneRowAreaAvx<2>(sink, inLen, outLen);
+#endif
+        walkArea(inLen, outLen, sink);
+    }
+
     // An array of one row made one row (a row vector resized along its
     // length): the walk of the columns' table feeds the sums directly,
     // plane by plane, and no table or strip is made. A long row vector's
@@ -400,10 +388,14 @@ struct Kernel {
             sink.k = 0;
             sink.acc = 0.0;
             if (job.outCols > job.inCols && job.inCols > 0) {
-                walkLerp(job.inCols, job.outCols, sink);
+#if defined(BOXLERP_HAVE_ONE_ROW_AVX)
+                if (sink.rowHasPiece && sink.rowWeight == 1.0) oneRowLerpAvx(sink, job.inCols, job.outCols);
+                else
+#endif
+                    walkLerp(job.inCols, job.outCols, sink);
             } else {
-                if (job.outCols <= job.inCols) walkArea(job.inCols, job.outCols, sink);
-                sink.finish(job.outCols);
+                if (job.outCols <= job.inCols) oneRowArea(sink, job.inCols, job.outCols);
+                sink.finish(job.outCols);  // an empty line: +0 throughout
             }
         }
     }

@@ -22,15 +22,15 @@ static inline int32_t ceilIndex(double x) {
     return (double)t < x ? t + 1 : t;
 }
 
-// Linear interpolation, end samples repeated: sink.lerp(k, i0, i1, w0, w1)
-// for every output k in order (none when inLen is empty).
+// Linear interpolation, end samples repeated, over outputs jBegin..jEnd-1
+// alone: pos is the centre of output jBegin as the walk from output 0
+// holds it there (measured from the centre of input 0), and is left as
+// that of jEnd. sink.lerp(k, i0, i1, w0, w1) for every output k in order.
+// A caller that makes some outputs its own way (Kernel::oneRow) hands the
+// rest to this same walk, from the position its own additions reached.
 template <class Sink>
-void walkLerp(int32_t inLen, int32_t outLen, Sink &sink) {
-    if (outLen <= 0 || inLen <= 0) return;  // an empty line has no sample a record could name
-    const double ratio = (double)outLen / (double)inLen;
-    const double step = 1.0 / ratio;  // not inLen / outLen: they can differ in the last bit
-    double pos = step * 0.5 - 0.5;    // centre of output 0, measured from the centre of input 0
-    for (int32_t i = 0; i < outLen; ++i) {
+void walkLerpOutputs(int32_t inLen, double step, int32_t jBegin, int32_t jEnd, double &pos, Sink &sink) {
+    for (int32_t i = jBegin; i < jEnd; ++i) {
         const int32_t f = floorIndex(pos);
         int32_t i0, i1;
         double w1;
@@ -51,6 +51,23 @@ void walkLerp(int32_t inLen, int32_t outLen, Sink &sink) {
     }
 }
 
+// step of a linear interpolation, and the centre of its output 0.
+static inline double lerpStep(int32_t inLen, int32_t outLen) {
+    const double ratio = (double)outLen / (double)inLen;
+    return 1.0 / ratio;  // not inLen / outLen: they can differ in the last bit
+}
+static inline double lerpFirstPosition(double step) { return step * 0.5 - 0.5; }
+
+// Linear interpolation over every output: sink.lerp for every output k in
+// order (none when inLen is empty).
+template <class Sink>
+void walkLerp(int32_t inLen, int32_t outLen, Sink &sink) {
+    if (outLen <= 0 || inLen <= 0) return;  // an empty line has no sample a record could name
+    const double step = lerpStep(inLen, outLen);
+    double pos = lerpFirstPosition(step);
+    walkLerpOutputs(inLen, step, 0, outLen, pos, sink);
+}
+
 // outLen / inLen: every whole piece's weight in an area walk.
 static inline double areaRatio(int32_t inLen, int32_t outLen) { return (double)outLen / (double)inLen; }
 
@@ -66,17 +83,25 @@ static inline int64_t areaCapacity(int32_t inLen, int32_t outLen) {
     return 2 * (int64_t)outLen + (int64_t)ceil((double)outLen * step);
 }
 
-// Box filter (area) for outLen <= inLen, the general walk: sink.piece(k,
-// i, w) for every piece of input sample i in output k, outputs in order and
-// each output's samples ascending and consecutive.
+// The most whole pieces an output of a shrink of inLen to outLen can have:
+// b1 - b0 <= end - start, which is step plus the rounding of one addition
+// (below 2^-23 at positions below 2^31), so step + 2^-21 rounded down.
+static inline int32_t maxWholePieces(int32_t inLen, int32_t outLen) {
+    const double step = 1.0 / areaRatio(inLen, outLen);
+    return step < 1e9 ? (int32_t)(step + 0x1p-21) : 2147483647;
+}
+
+// Box filter (area) for outLen <= inLen, the general walk, over outputs
+// jBegin..jEnd-1 alone: [start, end) is the footprint of output jBegin as
+// the walk from output 0 holds it there, and is left as that of jEnd.
+// sink.piece(k, i, w) for every piece of input sample i in output k,
+// outputs in order and each output's samples ascending and consecutive.
+// A caller that makes some outputs its own way (Kernel::oneRow) hands the
+// rest to this same walk, from the state its own positions reached.
 template <class Sink>
-void walkAreaStepwise(int32_t inLen, int32_t outLen, Sink &sink) {
-    if (outLen < 1) return;
-    const double ratio = areaRatio(inLen, outLen);
-    const double step = 1.0 / ratio;
-    double start = 0.0;
-    double end = step;
-    for (int32_t j = 0; j < outLen; ++j) {
+void walkAreaOutputs(int32_t inLen, double ratio, double step, int32_t jBegin, int32_t jEnd, double &start,
+                     double &end, Sink &sink) {
+    for (int32_t j = jBegin; j < jEnd; ++j) {
         const int32_t b0 = ceilIndex(start);  // first sample boundary at or after start
         const int32_t b1 = floorIndex(end);   // last sample boundary at or before end
         // Every piece must name a sample of the line. On very long lines the
@@ -92,6 +117,18 @@ void walkAreaStepwise(int32_t inLen, int32_t outLen, Sink &sink) {
         start = end;
         end = end + step;
     }
+}
+
+// The general walk over every output: the footprint of output 0 is
+// [0, step), and each next one starts where the last ended.
+template <class Sink>
+void walkAreaStepwise(int32_t inLen, int32_t outLen, Sink &sink) {
+    if (outLen < 1) return;
+    const double ratio = areaRatio(inLen, outLen);
+    const double step = 1.0 / ratio;
+    double start = 0.0;
+    double end = step;
+    walkAreaOutputs(inLen, ratio, step, 0, outLen, start, end, sink);
 }
 
 // The same pieces, with a shortcut for a whole step (a shrink by a whole

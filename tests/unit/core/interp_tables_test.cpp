@@ -323,4 +323,29 @@ TEST(TableWalk, WholeStepShortcutGivesTheStepwisePieces) {
     EXPECT_GT(whole, 400);  // the shortcut itself was taken
 }
 
+// The fast sums of a row (Kernel::oneRow) give each output maxWholePieces
+// slots for its whole pieces, a bound that allows for the rounding of each
+// addition. It holds on lines up to 2^27 samples, where positions are
+// large enough for that rounding to count, for a step just below a whole
+// number (3 - 2^-25) and ratios just below 1 and 0.3.
+TEST(TableWalk, NoOutputHasMoreWholePiecesThanTheBound) {
+    struct WholeCount {
+        double ratio;
+        int32_t out = -1, count = 0, most = 0;
+        void piece(int32_t k, int32_t, double w) {
+            if (k != out) out = k, count = 0;
+            if (w == ratio && ++count > most) most = count;
+        }
+    };
+    const struct {
+        int32_t inLen, outLen;
+    } kCases[] = {{3 * 33554432 - 1, 33554432}, {134217727, 40265318}, {134217728, 134217727}, {12287, 4096}};
+    for (const auto &c : kCases) {
+        WholeCount count;
+        count.ratio = areaRatio(c.inLen, c.outLen);
+        walkAreaStepwise(c.inLen, c.outLen, count);
+        EXPECT_LE(count.most, maxWholePieces(c.inLen, c.outLen)) << c.inLen << " to " << c.outLen;
+    }
+}
+
 }  // namespace

@@ -302,6 +302,48 @@ TEST(PassEquivalence, LinesOfOneSample) {
     }
 }
 
+// A row resized along its length: kernels with AVX make four outputs at a
+// time (a shrink with one slot per possible piece, the missing ones
+// masked) and hand both ends of the line to the walk. Steps of every slot count (just above
+// 1, x0.3, 3.99, 4 to 7.9, and above 8, which the walk takes), whole steps
+// (the walk's shortcut), steps just off whole ones, primes, lines too short
+// for a group, every output count modulo four, empty and single outputs, a
+// long line near 1 and several planes.
+TEST(PassEquivalence, RowsResizedAlongGiveTheWalksBits) {
+    Rng rng(300000);
+    const struct {
+        int32_t inLen, outLen, nPlanes;
+    } kCases[] = {
+        {1000, 999, 1},    {40001, 40000, 1},   {100003, 30001, 2},  {1000003, 300001, 1}, {997, 250, 1},
+        {1000, 201, 2},    {1000, 143, 1},      {1000, 126, 1},      {1000, 125, 1},       {1000, 124, 1},
+        {2000, 1000, 1},   {3003, 1001, 1},     {4004, 1001, 1},     {7007, 1001, 1},      {12287, 4096, 1},
+        {12289, 4096, 1},  {7919, 2003, 1},     {104729, 31397, 1},  {5, 1, 1},            {5, 2, 1},
+        {9, 4, 1},         {13, 4, 1},          {17, 5, 3},          {21, 6, 1},           {31, 9, 1},
+        {302, 97, 1},      {303, 98, 1},        {304, 99, 1},        {305, 100, 1},        {7, 0, 1},
+        {7, 1, 1},         {100000, 1, 1},      {1, 1, 2},           {2097152, 2097026, 1},
+        // Enlarged the same way, four outputs at a time between the repeated
+        // ends: x2, just above 1, x1000 (five hundred outputs before sample 0),
+        // primes, lines of one and two samples, every count modulo four.
+        {100000, 200000, 1}, {99999, 100000, 1}, {9, 9000, 1},     {2003, 7919, 2},  {1, 9, 1},
+        {2, 9, 1},           {3, 10, 1},          {5, 21, 1},      {5, 22, 1},       {5, 23, 1},
+    };
+    for (const auto &c : kCases) EXPECT_TRUE(everyKernelGivesTheBits(rng, {1, c.inLen, 1, c.outLen, c.nPlanes}, 0, 0));
+    // What a masked slot must not do: output 60 starts at sample 200, so
+    // its first slot holds sample 199, of output 59 alone, and an infinity
+    // there times a weight of 0 would be NaN. And -0 samples sum to +0.
+    std::vector<double> row(400, -0.0);
+    row[199] = kInf;
+    const std::vector<double> want = twoReferencePasses(row, 1, 400, 1, 120, 1);
+    for (Isa isa : kernelsHere()) {
+        ScheduleRequest request = {isa, 0, 0, 0};
+        std::vector<double> got(want.size(), 5.0);
+        resizePlanesAs(request, row.data(), got.data(), 1, 400, 1, 120, 1);
+        EXPECT_TRUE(sameBlocks(got, want)) << kernelName(isa);
+        for (int32_t k = 0; k < 120; ++k)
+            EXPECT_TRUE(sameDouble(got[k], k == 59 ? kInf : 0.0)) << kernelName(isa) << ", output " << k;
+    }
+}
+
 // Wide and tall arrays whose strips hold a few columns of many rows, and no
 // input column at all (zeros).
 TEST(PassEquivalence, LongSides) {
