@@ -26,6 +26,11 @@ const int32_t kMinRowBlock = 256;
 // Calls that make fewer first-pass outputs than this do not ask the
 // processor anything (see queryCpu) and keep to the baseline.
 const int64_t kAskFromOutputs = 65536;
+// A row made a row asks from this many results: there the baseline walks
+// each output at some 20 cycles more than the four-lane sums of the wider
+// kernels, which repays the three questions (a few microseconds in a
+// guest) from about a thousand.
+const int64_t kAskFromRowOutputs = 2048;
 
 CpuFacts baselineCpu() {
     CpuFacts f;
@@ -179,7 +184,8 @@ Isa resizePlanesAs(const ScheduleRequest &request, const double *src, double *ds
     if (job.path == kBoxPath) buildHalvingTaps(inCols, outCols, &job.cols);
     else if (job.path == kStripPath) buildTaps(inCols, outCols, &job.cols);
     // A request for one kernel always asks, so that it is never narrowed for want of asking.
-    const bool ask = request.isa != kIsaBest || (int64_t)outRows * inCols * nPlanes >= kAskFromOutputs;
+    const bool ask = request.isa != kIsaBest || (int64_t)outRows * inCols * nPlanes >= kAskFromOutputs ||
+                     (job.path == kOneRowPath && (int64_t)outCols * nPlanes >= kAskFromRowOutputs);
     // Only the strips are sized by the cache.
     const CpuFacts cpu = !ask ? baselineCpu() : queryCpu(job.path == kStripPath ? kAskKernelAndCache : kAskKernel);
     job.strip = nullptr;

@@ -23,7 +23,8 @@ cases_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 files=()
 expected=()
-case_files=("$cases_dir"/*.cases)
+# long/ holds cases every build runs but the self-test leaves out.
+case_files=("$cases_dir"/*.cases "$cases_dir"/long/*.cases)
 for set in ${CASE_SETS:-}; do
   [ -d "$cases_dir/$set" ] || { echo "no case set $set in $cases_dir" >&2; exit 1; }
   case_files+=("$cases_dir/$set"/*.cases)
