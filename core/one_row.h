@@ -43,6 +43,20 @@ struct OneRowSink {
 #if defined(__AVX__) || defined(BOXLERP_LANE_AVX) || defined(BOXLERP_LANE_AVX512)
 #define BOXLERP_HAVE_ONE_ROW_AVX 1
 
+// x in every lane, made at run time from a scalar rather than loaded as a
+// 32-byte constant. The only linker that writes 32-bit Intel Mac bundles
+// (lld's darwinold) resolves every reference into a section of such
+// constants to the section's first one, so each splat of a constant read
+// the first constant there. Scalars come from the 8-byte literal sections,
+// which it links correctly; the empty asm keeps the compiler from folding
+// the splat back into a constant.
+static BOXLERP_INLINE __m256d splatAtRunTime(double x) {
+#if defined(__GNUC__) || defined(__clang__)
+    __asm__("" : "+x"(x));
+#endif
+    return _mm256_set1_pd(x);
+}
+
 // The same shrink, four outputs side by side, one per lane. The walk output
 // by output measured two to three times the row's reads: the count of
 // whole pieces changes from output to output (two or three for a step of
@@ -87,7 +101,10 @@ void oneRowAreaAvx(OneRowSink &sink, int32_t inLen, int32_t outLen) {
     walkAreaOutputs(inLen, ratio, step, 0, 1, start, end, sink);
     sink.finish(1);
     const __m256d vRatio = _mm256_set1_pd(ratio);
-    const __m256d vMinPiece = _mm256_set1_pd(kMinPiece), vZero = _mm256_setzero_pd();
+    const __m256d vMinPiece = splatAtRunTime(kMinPiece), vZero = _mm256_setzero_pd();
+    // Whole slot t is a piece where n > t - 0.5.
+    __m256d slotBelow[4 * NB];
+    for (int t = 1; t < 4 * NB; ++t) slotBelow[t] = splatAtRunTime((double)t - 0.5);
     // Every read of a group lies in the line while its last footprint
     // ends at or below this: lane 3 starts below it, loads up to sample
     // b0 + 4 * NB - 2 <= start + 4 * NB - 1, and reads sample b1 <= end.
@@ -130,7 +147,7 @@ void oneRowAreaAvx(OneRowSink &sink, int32_t inLen, int32_t outLen) {
                             acc);
         for (int t = 1; t < 4 * NB; ++t)
             acc = _mm256_add_pd(_mm256_and_pd(_mm256_mul_pd(vRatio, slot[t]),
-                                              _mm256_cmp_pd(n, _mm256_set1_pd((double)t - 0.5), _CMP_GT_OQ)),
+                                              _mm256_cmp_pd(n, slotBelow[t], _CMP_GT_OQ)),
                                 acc);
         acc = _mm256_add_pd(_mm256_and_pd(_mm256_mul_pd(_mm256_mul_pd(e, vRatio), tail),
                                           _mm256_cmp_pd(e, vMinPiece, _CMP_GT_OQ)),
@@ -158,7 +175,7 @@ inline void oneRowLerpAvx(OneRowSink &sink, int32_t inLen, int32_t outLen) {
     double pos = lerpFirstPosition(step);
     int32_t j = 0;
     for (; j < outLen && pos < 0.0; ++j) walkLerpOutputs(inLen, step, j, j + 1, pos, sink);
-    const __m256d vOne = _mm256_set1_pd(1.0), vZero = _mm256_setzero_pd();
+    const __m256d vOne = splatAtRunTime(1.0), vZero = _mm256_setzero_pd();
     // Every lane's f + 1 lies in the line while lane 3's centre is below this.
     const double lastPos = (double)inLen - 1.0;
     for (; j + 4 <= outLen; j += 4) {
