@@ -47,7 +47,8 @@ struct ResizeJob {
     int32_t planeBatch;  // planes a row block is made for at a time: 1 when the strip is made whole
     CallPath path;
     FirstPass firstPass;  // on the strip path
-    Taps rows, cols;
+    Taps rows, cols;  // cols: on the strip path its first chunk, the strips walk the rest (colsWalk)
+    TapsWalk colsWalk;
 };
 
 // One row made one row (a row vector resized along its length): the

@@ -315,13 +315,15 @@ struct Kernel {
         for (int q = 0; q < W; ++q) d[q * ls] = lanes[q];
     }
 
-    // Second pass of result columns c0..c1-1 from the strip (n rows per
-    // column, column j of it being input column lo + j) into b, which points
-    // at their first row.
+    // Second pass of the columns' chunk t's result columns c0..c1-1 (counted
+    // from its first) from the strip (n rows per column, column j of it being
+    // input column lo + j) into b, which points at the chunk's first column,
+    // at the strip's first row.
     template <TapKind K>
-    static void secondPass(const ResizeJob &job, const double *strip, int32_t c0, int32_t c1, int32_t lo, int32_t n,
-                           double *b) {
-        const Taps &t = job.cols;
+    static void secondPass(const ResizeJob &job, const Taps &t, const double *strip, int32_t c0, int32_t c1,
+                           int32_t lo, int32_t n, double *b) {
+        if (n == 1) return shortColumns<K, 1>(t, strip, c0, c1, lo, job.outRows, b);
+        if (n == 2) return shortColumns<K, 2>(t, strip, c0, c1, lo, job.outRows, b);
         for (int32_t c = c0; c < c1; ++c) {
             const Span s = t.span[c];
             const double *w = t.weight + s.weightAt;
@@ -355,6 +357,31 @@ struct Kernel {
                 for (int32_t i = 0; i < s.count; ++i) acc = accumulate<ScalarLane>(acc, w[i], x[(ptrdiff_t)i * n + r]);
                 d[r] = acc;
             }
+        }
+    }
+
+    // The second pass of strip columns of N rows (a result of one or two
+    // rows, or a row block's last rows): the same operations, with none of
+    // the register runs, which never start, between one column and the
+    // next. Column c goes to b + c * outRows.
+    template <TapKind K, int N>
+    static BOXLERP_INLINE void shortColumns(const Taps &t, const double *strip, int32_t c0, int32_t c1, int32_t lo,
+                                            ptrdiff_t outRows, double *b) {
+        for (int32_t c = c0; c < c1; ++c) {
+            const Span s = t.span[c];
+            const double *w = t.weight + s.weightAt;
+            const double *x = strip + (ptrdiff_t)(s.first - lo) * N;
+            double *d = b + (ptrdiff_t)c * outRows;
+            if (K == kLerpTaps) {
+                const double *x1 = x + (ptrdiff_t)(s.count - 1) * N;
+                for (int r = 0; r < N; ++r) d[r] = lerp<ScalarLane>(x[r], w[0], x1[r], w[1]);
+                continue;
+            }
+            double acc[N];
+            for (int r = 0; r < N; ++r) acc[r] = 0.0;
+            for (int32_t i = 0; i < s.count; ++i)
+                for (int r = 0; r < N; ++r) acc[r] = accumulate<ScalarLane>(acc[r], w[i], x[(ptrdiff_t)i * N + r]);
+            for (int r = 0; r < N; ++r) d[r] = acc[r];
         }
     }
 
@@ -410,7 +437,27 @@ struct Kernel {
         const V wrv = L::splat(wr), wcv = L::splat(wc);
         const ptrdiff_t inPlane = (ptrdiff_t)job.inRows * job.inCols, outPlane = (ptrdiff_t)job.outRows * job.outCols;
         for (int32_t p = 0; p < job.nPlanes; ++p) {
-            for (int32_t c = 0; c < job.outCols; ++c) {
+            int32_t c = 0;
+            if (job.outRows == 1) {
+                // One result row (two input rows): input columns 2c and 2c + 1
+                // are the four samples from 4c on, so kWidth result columns
+                // come from four loads: the even and odd lanes of two give
+                // kWidth halved input columns, whose even and odd lanes are
+                // the columns summed.
+                const double *x = job.src + p * inPlane;
+                double *d = job.dst + p * outPlane;
+                for (; c + W <= job.outCols; c += W) {
+                    const double *xc = x + 4 * (ptrdiff_t)c;
+                    V e, o, ma, mb, m0, m1;
+                    L::deinterleave(L::loadu(xc), L::loadu(xc + W), &e, &o);
+                    ma = accumulate<L>(accumulate<L>(L::zero(), wrv, e), wrv, o);
+                    L::deinterleave(L::loadu(xc + 2 * W), L::loadu(xc + 3 * W), &e, &o);
+                    mb = accumulate<L>(accumulate<L>(L::zero(), wrv, e), wrv, o);
+                    L::deinterleave(ma, mb, &m0, &m1);
+                    L::storeu(d + c, accumulate<L>(accumulate<L>(L::zero(), wcv, m0), wcv, m1));
+                }
+            }
+            for (; c < job.outCols; ++c) {
                 const double *x0 = job.src + p * inPlane + (ptrdiff_t)2 * c * job.inRows, *x1 = x0 + job.inRows;
                 double *d = job.dst + p * outPlane + (ptrdiff_t)c * job.outRows;
                 int32_t r = 0;
@@ -477,8 +524,14 @@ struct Kernel {
     static void strips(const ResizeJob &job) {
         alignas(64) double tile[kWindow * kBlock];
         const ptrdiff_t outPlane = (ptrdiff_t)job.outRows * job.outCols;
+        // The columns' table a chunk at a time: a strip ends at the end of
+        // its chunk at the latest, and the walk makes the next from where it
+        // paused.
+        Taps cols = job.cols;
+        TapsWalk walk = job.colsWalk;
         for (int32_t c = 0; c < job.outCols;) {
-            const Footprint strip = nextFootprint(job.cols, c, job.outCols, job.stripCols);
+            if (c == cols.base + cols.outLen) nextTapsChunk(&walk, &cols);
+            const Footprint strip = nextFootprint(cols, c - cols.base, cols.outLen, job.stripCols);
             for (int32_t k0 = 0; k0 < job.outRows; k0 += job.rowBlock) {
                 const int32_t k1 = job.outRows - k0 > job.rowBlock ? k0 + job.rowBlock : job.outRows;
                 const ptrdiff_t stripPlane = (ptrdiff_t)(k1 - k0) * strip.n;
@@ -487,15 +540,15 @@ struct Kernel {
                     if (strip.n > 0) firstPass(job, strip, k0, k1, p0, p1, tile);
                     for (int32_t p = p0; p < p1; ++p) {
                         const double *t = job.strip + (p - p0) * stripPlane;
-                        double *b = job.dst + p * outPlane + k0;
-                        if (job.cols.kind == kLerpTaps)
-                            secondPass<kLerpTaps>(job, t, strip.kFirst, strip.kEnd, strip.lo, k1 - k0, b);
+                        double *b = job.dst + p * outPlane + (ptrdiff_t)cols.base * job.outRows + k0;
+                        if (cols.kind == kLerpTaps)
+                            secondPass<kLerpTaps>(job, cols, t, strip.kFirst, strip.kEnd, strip.lo, k1 - k0, b);
                         else
-                            secondPass<kAreaTaps>(job, t, strip.kFirst, strip.kEnd, strip.lo, k1 - k0, b);
+                            secondPass<kAreaTaps>(job, cols, t, strip.kFirst, strip.kEnd, strip.lo, k1 - k0, b);
                     }
                 }
             }
-            c = strip.kEnd;
+            c = cols.base + strip.kEnd;
         }
     }
 

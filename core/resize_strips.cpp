@@ -31,6 +31,12 @@ const int64_t kAskFromOutputs = 65536;
 // kernels, which repays the three questions (a few microseconds in a
 // guest) from about a thousand.
 const int64_t kAskFromRowOutputs = 2048;
+// The columns' table is made this many outputs at a time as the strips
+// reach them: 28-60 KB of spans and weights at the usual factors, which
+// stay in the second-level cache from the walk to the second pass, where a
+// whole table of a long row of results (2000000 outputs: 56 MB) would be
+// written on fresh pages and read back from memory.
+const int32_t kColumnChunk = 2048;
 
 CpuFacts baselineCpu() {
     CpuFacts f;
@@ -182,7 +188,7 @@ Isa resizePlanesAs(const ScheduleRequest &request, const double *src, double *ds
         buildTaps(inRows, outRows, &job.rows);
     job.cols = Taps();
     if (job.path == kBoxPath) buildHalvingTaps(inCols, outCols, &job.cols);
-    else if (job.path == kStripPath) buildTaps(inCols, outCols, &job.cols);
+    else if (job.path == kStripPath) buildTapsChunked(inCols, outCols, kColumnChunk, &job.cols, &job.colsWalk);
     // A request for one kernel always asks, so that it is never narrowed for want of asking.
     const bool ask = request.isa != kIsaBest || (int64_t)outRows * inCols * nPlanes >= kAskFromOutputs ||
                      (job.path == kOneRowPath && (int64_t)outCols * nPlanes >= kAskFromRowOutputs);

@@ -131,6 +131,17 @@ void walkAreaStepwise(int32_t inLen, int32_t outLen, Sink &sink) {
     walkAreaOutputs(inLen, ratio, step, 0, outLen, start, end, sink);
 }
 
+// The shortcut of walkArea below over outputs jBegin..jEnd-1 alone, for a
+// whole step m: output j's footprint is [j * m, (j + 1) * m), exactly.
+template <class Sink>
+void walkAreaWholeOutputs(int32_t inLen, double ratio, int32_t m, int32_t jBegin, int32_t jEnd, Sink &sink) {
+    int64_t b0 = (int64_t)jBegin * m;
+    for (int32_t j = jBegin; j < jEnd && b0 < inLen; ++j, b0 += m) {
+        const int32_t wholeEnd = (int32_t)(inLen - b0 > m ? b0 + m : inLen);
+        for (int32_t k = (int32_t)b0; k < wholeEnd; ++k) sink.piece(j, k, ratio);
+    }
+}
+
 // The same pieces, with a shortcut for a whole step (a shrink by a whole
 // factor, halving above all): there every footprint starts and ends on a
 // sample boundary exactly, since sums of whole numbers below 2^53 are exact,
@@ -145,12 +156,7 @@ void walkArea(int32_t inLen, int32_t outLen, Sink &sink) {
         walkAreaStepwise(inLen, outLen, sink);
         return;
     }
-    const int64_t m = (int32_t)step;
-    int64_t b0 = 0;
-    for (int32_t j = 0; j < outLen && b0 < inLen; ++j, b0 += m) {
-        const int32_t wholeEnd = (int32_t)(inLen - b0 > m ? b0 + m : inLen);
-        for (int32_t k = (int32_t)b0; k < wholeEnd; ++k) sink.piece(j, k, ratio);
-    }
+    walkAreaWholeOutputs(inLen, ratio, (int32_t)step, 0, outLen, sink);
 }
 
 #endif

@@ -12,82 +12,136 @@ namespace {
 // Bytes of n spans, rounded up so that the weights after them are aligned.
 uint64_t spanBytes(int32_t n) { return ((uint64_t)n * sizeof(Span) + 7u) & ~(uint64_t)7u; }
 
+// Output k of the table is span[k - base].
 struct SpanSink {
     Span *span;
     double *weight;
+    int32_t base;
     int32_t nWeights;
     int32_t maxCount;
     void lerp(int32_t k, int32_t i0, int32_t i1, double w0, double w1) {
-        span[k].first = i0;
-        span[k].count = i1 == i0 ? 1 : 2;
-        span[k].weightAt = 2 * k;
-        if (span[k].count > maxCount) maxCount = span[k].count;
-        weight[2 * k] = w0;
-        weight[2 * k + 1] = w1;
+        Span &s = span[k - base];
+        s.first = i0;
+        s.count = i1 == i0 ? 1 : 2;
+        s.weightAt = 2 * (k - base);
+        if (s.count > maxCount) maxCount = s.count;
+        weight[2 * (k - base)] = w0;
+        weight[2 * (k - base) + 1] = w1;
     }
     // Pieces come output by output, each output's samples consecutive.
     void piece(int32_t k, int32_t i, double w) {
-        if (span[k].count++ == 0) {
-            span[k].first = i;
-            span[k].weightAt = nWeights;
+        Span &s = span[k - base];
+        if (s.count++ == 0) {
+            s.first = i;
+            s.weightAt = nWeights;
         }
-        if (span[k].count > maxCount) maxCount = span[k].count;
+        if (s.count > maxCount) maxCount = s.count;
         weight[nWeights++] = w;
     }
 };
 
+// Walks outputs taps->base.. of the chunk's length from where the walk
+// paused, under the module's state.
+void walkChunk(TapsWalk *walk, Taps *taps) {
+    SpanSink sink;
+    sink.span = (Span *)taps->span;
+    sink.weight = (double *)taps->weight;
+    sink.base = taps->base;
+    sink.nWeights = 0;
+    sink.maxCount = 0;
+    const int32_t j0 = taps->base, j1 = taps->base + taps->outLen;
+    // An output no piece reaches (or any, when the line is empty) is a sum
+    // of no terms: +0.
+    for (int32_t k = 0; k < taps->outLen; ++k) sink.span[k].first = 0, sink.span[k].count = 0, sink.span[k].weightAt = 0;
+    if (walk->interpolates) {
+        walkLerpOutputs(walk->inLen, walk->step, j0, j1, walk->pos, sink);
+    } else if (walk->outLen <= walk->inLen) {
+        if (walk->wholeStep > 0) walkAreaWholeOutputs(walk->inLen, walk->ratio, walk->wholeStep, j0, j1, sink);
+        else walkAreaOutputs(walk->inLen, walk->ratio, walk->step, j0, j1, walk->start, walk->end, sink);
+    }
+    taps->maxCount = sink.maxCount;
+}
+
 }  // namespace
 
-void buildTaps(int32_t inLen, int32_t outLen, Taps *taps) {
+void buildTapsChunked(int32_t inLen, int32_t outLen, int32_t chunk, Taps *taps, TapsWalk *walk) {
     const bool enlarging = outLen > inLen;
     const int32_t n = outLen > 0 ? outLen : 0;
+    const int32_t m = chunk < 1 ? (n < 1 ? n : 1) : chunk < n ? chunk : n;
+    const bool whole = m == n;
     // The capacity and the weights are computed under the module's own
     // state; the allocation is asked for under the caller's.
     const FloatEnv caller = floatEnvEnter();
-    // Enlarging: two weights per output; area: one per piece.
-    const int64_t nWeights = enlarging ? 2 * (int64_t)n : areaCapacity(inLen, outLen);
-    void *block =
-        underCallerState(caller, [&] { return allocBytes(spanBytes(n) + (uint64_t)nWeights * sizeof(double)); });
-    SpanSink sink;
-    sink.span = (Span *)block;
-    sink.weight = (double *)((char *)block + (size_t)spanBytes(n));
-    sink.nWeights = 0;
-    sink.maxCount = 0;
-    // An output no piece reaches (or any, when the line is empty) is a sum
-    // of no terms: +0.
-    for (int32_t k = 0; k < n; ++k) sink.span[k].first = 0, sink.span[k].count = 0, sink.span[k].weightAt = 0;
-    const bool interpolates = enlarging && inLen > 0;
-    if (interpolates) {
-        walkLerp(inLen, outLen, sink);
-    } else if (!enlarging) {
-        walkArea(inLen, outLen, sink);
+    walk->inLen = inLen;
+    walk->outLen = n;
+    walk->chunk = m;
+    walk->interpolates = enlarging && inLen > 0;
+    walk->wholeStep = 0;
+    walk->ratio = walk->step = walk->pos = walk->start = walk->end = 0.0;
+    // Enlarging: two weights per output; area: one per piece, at most the
+    // whole table's and, in a chunk, at most maxWholePieces + 2 per output.
+    int64_t capacity = enlarging ? 2 * (int64_t)m : areaCapacity(inLen, outLen);
+    int32_t bound = 2;
+    if (walk->interpolates) {
+        walk->step = lerpStep(inLen, outLen);
+        walk->pos = lerpFirstPosition(walk->step);
+    } else if (!enlarging && n > 0) {
+        walk->ratio = areaRatio(inLen, outLen);
+        walk->step = 1.0 / walk->ratio;
+        walk->start = 0.0;
+        walk->end = walk->step;
+        // walkArea's shortcut, on the same condition.
+        if (walk->step <= 2147483647.0 && walk->step == (double)(int32_t)walk->step) walk->wholeStep = (int32_t)walk->step;
+        const int32_t pieces = maxWholePieces(inLen, outLen);
+        bound = pieces < inLen - 2 ? pieces + 2 : inLen;
+        if (!whole && (int64_t)m * bound < capacity) capacity = (int64_t)m * bound;
     }
+    walk->capacity = capacity;
+    void *block = underCallerState(caller, [&] { return allocBytes(spanBytes(m) + (uint64_t)capacity * sizeof(double)); });
+    taps->span = (Span *)block;
+    taps->weight = (double *)((char *)block + (size_t)spanBytes(m));
+    taps->allocation = block;
+    taps->kind = walk->interpolates ? kLerpTaps : kAreaTaps;
+    taps->base = 0;
+    taps->outLen = m;
+    walkChunk(walk, taps);
+    const Span *span = taps->span;
+    const double *weight = taps->weight;
     // A shrink by exactly two, every piece of one weight: the passes make
     // it without a tile and with that weight in every lane.
-    bool halves = !interpolates && n > 0;
+    bool halves = whole && !walk->interpolates && n > 0;
     for (int32_t k = 0; halves && k < n; ++k) {
-        const Span &s = sink.span[k];
+        const Span &s = span[k];
         halves = s.count == 2 && (int64_t)s.first == 2 * (int64_t)k && (int64_t)s.weightAt == 2 * (int64_t)k &&
-                 sink.weight[2 * (int64_t)k] == sink.weight[0] && sink.weight[2 * (int64_t)k + 1] == sink.weight[0];
+                 weight[2 * (int64_t)k] == weight[0] && weight[2 * (int64_t)k + 1] == weight[0];
     }
     taps->halves = halves;
     // An enlargement by exactly two: past the two ends (one sample
     // repeated), outputs alternate between two pairs of weights, each pair
     // on the same two samples. The passes make it without a tile.
-    bool doubles = interpolates && inLen >= 2 && (int64_t)n == 2 * (int64_t)inLen;
+    bool doubles = whole && walk->interpolates && inLen >= 2 && (int64_t)n == 2 * (int64_t)inLen;
     for (int32_t k = 1; doubles && k + 1 < n; ++k) {
-        const Span &s = sink.span[k];
-        const double *w = sink.weight + 2 * (int64_t)k, *like = sink.weight + (k % 2 ? 2 : 4);
+        const Span &s = span[k];
+        const double *w = weight + 2 * (int64_t)k, *like = weight + (k % 2 ? 2 : 4);
         doubles = s.count == 2 && s.first == (k - 1) / 2 && w[0] == like[0] && w[1] == like[1];
     }
     taps->doubles = doubles;
-    taps->kind = interpolates ? kLerpTaps : kAreaTaps;
-    taps->outLen = n;
-    taps->maxCount = sink.maxCount;
-    taps->span = sink.span;
-    taps->weight = sink.weight;
-    taps->allocation = block;
+    if (!whole) taps->maxCount = walk->interpolates ? 2 : bound;
     floatEnvLeave(caller);
+}
+
+void nextTapsChunk(TapsWalk *walk, Taps *taps) {
+    const int32_t maxCount = taps->maxCount;
+    taps->base += taps->outLen;
+    const int32_t left = walk->outLen - taps->base;
+    taps->outLen = left < walk->chunk ? left : walk->chunk;
+    walkChunk(walk, taps);
+    taps->maxCount = maxCount;  // the whole table's bound
+}
+
+void buildTaps(int32_t inLen, int32_t outLen, Taps *taps) {
+    TapsWalk walk;
+    buildTapsChunked(inLen, outLen, outLen, taps, &walk);
 }
 
 void buildHalvingTaps(int32_t inLen, int32_t outLen, Taps *taps) {
@@ -97,6 +151,7 @@ void buildHalvingTaps(int32_t inLen, int32_t outLen, Taps *taps) {
     double *weight = (double *)block;
     weight[0] = areaRatio(inLen, outLen);
     taps->kind = kAreaTaps;
+    taps->base = 0;
     taps->outLen = outLen;
     taps->maxCount = 2;
     taps->halves = true;

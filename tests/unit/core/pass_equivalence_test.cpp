@@ -261,6 +261,71 @@ TEST(PassEquivalence, EnlargementsByTwo) {
         EXPECT_TRUE(everyKernelGivesTheBits(rng, {70, 9, 140, 5, 2}, 0, rowBlock, 0)) << rowBlock;
 }
 
+// A table made a chunk at a time holds, chunk by chunk, the whole table's
+// spans and bits: the walk continues from where it paused. Lerps, shrinks by
+// a whole step (the walk's shortcut) and by other steps, a long line whose
+// end drifts, chunks of one output, ending on an output whose span is cut
+// off, of the whole table and more, and empty lines.
+TEST(PassEquivalence, TablesInChunksAreTheWholeTable) {
+    const struct {
+        int32_t inLen, outLen;
+    } kTables[] = {{1000, 2000}, {1000, 2999}, {3, 2000}, {1, 7},      {9000, 3330}, {9000, 3000},
+                   {5, 1},       {7, 7},       {0, 5},    {5, 0},      {0, 0},       {2147, 1000},
+                   {4000037, 1300001}};
+    for (const auto &c : kTables) {
+        Taps whole;
+        buildTaps(c.inLen, c.outLen, &whole);
+        for (int32_t chunk : {1, 3, 7, 1000, 2047, 2048, 1 << 30}) {
+            // The long line only in the chunks the strips take.
+            if (c.outLen > 100000 && chunk != 2047 && chunk != 2048) continue;
+            Taps t;
+            TapsWalk walk;
+            buildTapsChunked(c.inLen, c.outLen, chunk, &t, &walk);
+            EXPECT_EQ(t.kind, whole.kind);
+            EXPECT_GE(t.maxCount, whole.maxCount) << c.inLen << " to " << c.outLen << " in " << chunk;
+            const int32_t n = c.outLen > 0 ? c.outLen : 0;
+            int32_t k = 0;
+            bool same = true;
+            for (;;) {
+                ASSERT_EQ(t.base, k);
+                ASSERT_TRUE(t.outLen >= (n > 0 ? 1 : 0) && t.outLen <= chunk);
+                for (int32_t j = 0; j < t.outLen && same; ++j, ++k) {
+                    const Span a = t.span[j], b = whole.span[k];
+                    same = a.first == b.first && a.count == b.count;
+                    for (int32_t i = 0; i < (whole.kind == kLerpTaps ? 2 : a.count) && same; ++i)
+                        same = sameDouble(t.weight[a.weightAt + i], whole.weight[b.weightAt + i]);
+                    if (!same) ADD_FAILURE() << c.inLen << " to " << c.outLen << " in " << chunk << ", output " << k;
+                }
+                if (!same || k >= n) break;
+                nextTapsChunk(&walk, &t);
+            }
+            EXPECT_EQ(k, n);
+            mxFree(t.allocation);
+        }
+        mxFree(whole.allocation);
+    }
+}
+
+// The strips take the columns' table a chunk (2048 outputs) at a time, and
+// results of one or two rows (or a row block's last one or two) a second
+// pass of their own: strips ending at a chunk's end or crossing it, in
+// every direction, several planes, and the 2x2 box of one result row.
+TEST(PassEquivalence, ColumnsInChunksAndShortColumns) {
+    Rng rng(2048);
+    const struct {
+        Shape shape;
+        int32_t stripCols, rowBlock;
+    } kCases[] = {
+        {{1, 3000, 2, 6000, 1}, 0, 0},     {{1, 3000, 2, 6000, 2}, 1024, 0},  {{1, 3000, 2, 6000, 1}, 1023, 0},
+        {{3, 12000, 1, 4440, 3}, 0, 0},    {{3, 12000, 1, 4440, 1}, 7, 0},    {{2, 4096, 2, 4095, 1}, 2048, 0},
+        {{5, 4097, 1, 4097, 1}, 0, 0},     {{2, 8192, 1, 2048, 1}, 0, 0},     {{4, 2049, 2, 6000, 2}, 0, 0},
+        {{7, 3000, 9, 5000, 1}, 0, 4},     {{9, 2100, 5, 2100, 2}, 0, 3},     {{1, 2, 1, 6000, 1}, 0, 0},
+    };
+    for (const auto &c : kCases) EXPECT_TRUE(everyKernelGivesTheBits(rng, c.shape, c.stripCols, c.rowBlock));
+    const Shape kBoxes[] = {{2, 2, 1, 1, 2}, {2, 6, 1, 3, 1}, {2, 16, 1, 8, 1}, {2, 18, 1, 9, 3}, {2, 20002, 1, 10001, 2}};
+    for (const Shape &s : kBoxes) EXPECT_TRUE(everyKernelGivesTheBits(rng, s, 0, 0));
+}
+
 // Arrays of one row (a row vector above all) take a first pass of their own
 // over lines of one sample, and made one row, no columns' table at all (its
 // walk feeds the sums). Each output must be formed as the general passes

@@ -347,9 +347,9 @@ struct RefusedCase {
 const RefusedCase kRefusedCases[] = {
     {"result", {1, 1}, {512, 512}},        // B: 2 MiB
     {"buffer", {1, 1000}, {300, 1}},       // a strip of 256 rows of 1000 columns: 2 MB
-    // 50000 spans and their weights: 1.4 MB (two rows: one row made one
-    // row takes no columns' table)
-    {"second_table", {2, 1}, {1, 50000}},
+    // The rows' table, 50000 spans and their weights: 1.4 MB (a columns'
+    // table is made a chunk at a time, and one row made one row takes none)
+    {"first_table", {1, 2}, {50000, 1}},
 };
 
 void PrintTo(const RefusedCase &c, std::ostream *os) { *os << c.name; }
