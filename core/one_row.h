@@ -113,12 +113,7 @@ void oneRowAreaAvx(OneRowSink &sink, int32_t inLen, int32_t outLen) {
     for (; j + 4 <= outLen; j += 4) {
         const double e0 = end, e1 = e0 + step, e2 = e1 + step, e3 = e2 + step;
         if (!(e3 <= lastEnd)) break;  // positions only grow: the rest to the walk
-        const __m128d s0 = _mm_set_sd(start), q0 = _mm_set_sd(e0), q1 = _mm_set_sd(e1), q2 = _mm_set_sd(e2),
-                      q3 = _mm_set_sd(e3);
-        const __m256d from =
-            _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_unpacklo_pd(s0, q0)), _mm_unpacklo_pd(q1, q2), 1);
-        const __m256d to =
-            _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_unpacklo_pd(q0, q1)), _mm_unpacklo_pd(q2, q3), 1);
+        const __m256d from = _mm256_set_pd(e2, e1, e0, start), to = _mm256_set_pd(e3, e2, e1, e0);
         start = e3;
         end = e3 + step;
         const __m256d b0 = _mm256_round_pd(from, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
@@ -181,9 +176,7 @@ inline void oneRowLerpAvx(OneRowSink &sink, int32_t inLen, int32_t outLen) {
     for (; j + 4 <= outLen; j += 4) {
         const double p0 = pos, p1 = p0 + step, p2 = p1 + step, p3 = p2 + step;
         if (!(p3 < lastPos)) break;  // centres only grow: the rest to the walk
-        const __m256d centre = _mm256_insertf128_pd(
-            _mm256_castpd128_pd256(_mm_unpacklo_pd(_mm_set_sd(p0), _mm_set_sd(p1))),
-            _mm_unpacklo_pd(_mm_set_sd(p2), _mm_set_sd(p3)), 1);
+        const __m256d centre = _mm256_set_pd(p3, p2, p1, p0);
         pos = p3 + step;
         const __m256d f = _mm256_round_pd(centre, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
         const __m256d w1 = _mm256_sub_pd(centre, f), w0 = _mm256_sub_pd(vOne, w1);
