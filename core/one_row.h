@@ -79,12 +79,11 @@ struct OneColumnSink {
 #define BOXLERP_HAVE_ONE_ROW_AVX 1
 
 // A shrink of one row or one column, four outputs side by side, one per
-// lane. The walk output
-// by output measured two to three times the row's reads: the count of
-// whole pieces changes from output to output (two or three for a step of
-// 3.33), and so do the tests for the partial pieces, and each piece is a
-// call into the sink. Here every output of the middle of the line takes
-// the same operations and no branch.
+// lane. The walk output by output measured two to three times the row's
+// reads: the count of whole pieces changes from output to output (two or
+// three for a step of 3.33), and so do the tests for the partial pieces,
+// and each piece is a call into the sink. Here every output of the middle
+// of the line takes the same operations and no branch.
 //
 // The positions are the walk's own: added up one by one in a scalar
 // register, four per group, then put side by side. For a lane's output,
@@ -99,15 +98,15 @@ struct OneColumnSink {
 // its product masked to +0. Adding +0 leaves any sum as it is, because a
 // sum that starts at +0 is never -0 (x + y is -0 only if both are), so
 // each lane's sum takes exactly its pieces' terms, in the walk's order. A
-// weight of 0 could not do this: 0 * inf is NaN. For the same reason the
-// intermediate sample +0 + 1 * x (which turns -0 into +0) may be taken as
-// x: a term w * -0 or w * +0 added to such a sum gives the same, and 1 * x
-// is x (a signalling NaN is quieted by the product with w either way). For
-// a column the sum is the first pass's own, and the result +0 + 1 * sum is
-// the sum: it is never -0, and 1 * and +0 + leave a quiet NaN as it is. So
-// both give the same bits, here and in the walk at the ends, each with its
-// own sink. The table of one to one is that one weight of 1; the caller
-// checks it.
+// weight of 0 could not do this: 0 * inf is NaN. For the same reason a
+// row's intermediate sample +0 + 1 * x (which turns -0 into +0) may be
+// taken as x: a term w * -0 or w * +0 added to such a sum gives the same,
+// and 1 * x is x (a signalling NaN is quieted by the product with w either
+// way). For a column the sum is the first pass's own, and the result +0 +
+// 1 * sum is the sum: it is never -0, and 1 * and +0 + leave a quiet NaN
+// as it is. So both give the same bits, here and in the walk at the ends,
+// each with its own sink. The table of one to one is that one weight of 1;
+// the caller checks it.
 //
 // The groups taken this way are those whose reads all lie in the line,
 // which also keeps every piece inside it: output 0 (whose first slot would

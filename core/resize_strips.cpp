@@ -181,7 +181,11 @@ Isa resizePlanesAs(const ScheduleRequest &request, const double *src, double *ds
     if (job.path == kBoxPath) buildHalvingTaps(inCols, outCols, &job.cols);
     else if (job.path != kOneRowPath) buildTaps(inCols, outCols, &job.cols);
     // A request for one kernel always asks, so that it is never narrowed for want of asking.
-    const bool ask = request.isa != kIsaBest || (int64_t)outRows * inCols * nPlanes >= kAskFromOutputs;
+    // A column made one column counts its samples, as a row made one row does (its
+    // first pass's outputs, one per column).
+    const int64_t firstOutputs = job.path == kOneColumnPath ? (int64_t)inRows * nPlanes
+                                                            : (int64_t)outRows * inCols * nPlanes;
+    const bool ask = request.isa != kIsaBest || firstOutputs >= kAskFromOutputs;
     // Only the strips are sized by the cache.
     const CpuFacts cpu = !ask ? baselineCpu() : queryCpu(job.path == kStripPath ? kAskKernelAndCache : kAskKernel);
     job.strip = nullptr;

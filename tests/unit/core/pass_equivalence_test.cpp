@@ -363,7 +363,8 @@ TEST(PassEquivalence, LinesResizedAlongGiveTheWalksBits) {
     // both go through is its one piece of weight 1.
     Taps unit;
     buildTaps(1, 1, &unit);
-    EXPECT_TRUE(unit.kind == kAreaTaps && unit.span[0].count == 1 && sameDouble(unit.weight[unit.span[0].weightAt], 1.0));
+    EXPECT_TRUE(unit.kind == kAreaTaps && unit.span[0].count == 1);
+    EXPECT_TRUE(sameDouble(unit.weight[unit.span[0].weightAt], 1.0));
     mxFree(unit.allocation);
     std::vector<double> marked(400);
     for (size_t i = 0; i < marked.size(); ++i) marked[i] = (double)(i % 17) - 8.5;
@@ -529,7 +530,7 @@ TEST(PassEquivalence, EachFirstPassGivesTheBits) {
 // The widest kernel the processor and the system support (in 64-bit code;
 // AVX for AVX-512 in 32-bit code) is built into this build and is the one a
 // large call takes, except that a row table the AVX-512 kernel would take
-// through the tile goes to AVX.
+// through the tile goes to AVX; a long row or column vector is large.
 TEST(PassEquivalence, LargeCallsTakeTheWidestKernel) {
     const Isa widest = queryCpu().widest;
 #if defined(__x86_64__) || defined(__aarch64__)
@@ -549,6 +550,12 @@ TEST(PassEquivalence, LargeCallsTakeTheWidestKernel) {
     // To 130 rows: outputs of up to five samples, through the tile.
     const Isa tiled = preferredKernel(widest) == kIsaAvx512 ? kIsaAvx : preferredKernel(widest);
     EXPECT_EQ(resizePlanesAs(request, a.data(), b.data(), rows, cols, 130, cols / 2, 1), tiled);
+    // A row and a column of 100000 samples made 30000: fewer outputs than
+    // a call must make to ask, but each counts its samples, as a row's
+    // first pass makes one output per column.
+    std::vector<double> line(100000, 1.0), shrunk(30000);
+    EXPECT_EQ(resizePlanesAs(request, line.data(), shrunk.data(), 1, 100000, 1, 30000, 1), preferredKernel(widest));
+    EXPECT_EQ(resizePlanesAs(request, line.data(), shrunk.data(), 100000, 1, 30000, 1, 1), preferredKernel(widest));
 }
 
 // The whole call: the result matches two straightforward passes, and the
