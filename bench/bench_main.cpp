@@ -70,6 +70,9 @@ const Shape kShapes[] = {
     // A signal as the host holds it by default: its first pass makes a
     // million lines of one sample.
     {"1x1000000 row x0.3", 1, 1000000, 1, 0.3, 0, 0, true},
+    // The same signal held as a column, as audio and loaded data come.
+    {"1000000x1 x0.3", 1000000, 1, 1, 0.3, 0, 0, true},
+    {"1000000x1 to 2000000x1", 1000000, 1, 1, 0, 2000000, 1, true},
     {"64x64x1000 x2", 64, 64, 1000, 2.0, 0, 0, false},
 };
 

@@ -1,8 +1,9 @@
 // An array of one row made one row (a row vector resized along its
-// length): the walk of the columns' table feeds the sums directly, and no
-// table or strip is made (Kernel::oneRow). Part of the kernel: included by
-// resize_kernel.h in each kernel_*.cpp, after it has enabled its
-// instruction set.
+// length) or of one column made one column (a column vector): the walk of
+// the long dimension's table feeds the sums directly, and no table or
+// strip is made (Kernel::oneRow, Kernel::oneColumn). Part of the kernel:
+// included by resize_kernel.h in each kernel_*.cpp, after it has enabled
+// its instruction set.
 #ifndef BOXLERP_ONE_ROW_H
 #define BOXLERP_ONE_ROW_H
 
@@ -20,13 +21,15 @@ namespace {
 // table has no piece), and each result sample is formed from those exactly
 // as the second pass forms it from the table.
 struct OneRowSink {
+    // The table of one to one is the first pass, before the line's own.
+    static constexpr bool kUnitPassFirst = true;
     const double *x;
     double *b;
-    double rowWeight;
-    bool rowHasPiece;
+    double unitWeight;  // the rows' table's one weight
+    bool unitHasPiece;
     int32_t k;  // the area output being summed
     double acc;
-    double mid(int32_t i) const { return rowHasPiece ? accumulate<ScalarLane>(0.0, rowWeight, x[i]) : 0.0; }
+    double mid(int32_t i) const { return unitHasPiece ? accumulate<ScalarLane>(0.0, unitWeight, x[i]) : 0.0; }
     void lerp(int32_t out, int32_t i0, int32_t i1, double w0, double w1) {
         b[out] = ::lerp<ScalarLane>(mid(i0), w0, mid(i1), w1);
     }
@@ -37,6 +40,38 @@ struct OneRowSink {
     }
     void finish(int32_t outLen) {
         for (; k < outLen; ++k, acc = 0.0) b[k] = acc;
+    }
+};
+
+// The same for an array of one column made one column, fed by the walk of
+// the rows' table: the first pass is the line's own, on the samples as
+// they are (x0 * w0 + x1 * w1, or +0 then acc + w * x), and the second
+// pass, the columns' table of one to one, then makes each result sample
+// +0 plus its one weight times the first pass's output. The order is the
+// other way round from a row's, and an enlargement can tell them apart:
+// two samples of -2^-1074 half way, each product -0, give -0 a row's way
+// and +0 a column's. That table always has its one piece (walkArea of one
+// to one makes it; a test holds it), so there is no empty table to
+// follow: a result of +0 for every output would be a loop of constant
+// stores, which compilers make a call to memset.
+struct OneColumnSink {
+    static constexpr bool kUnitPassFirst = false;
+    static constexpr bool unitHasPiece = true;
+    const double *x;
+    double *b;
+    double unitWeight;  // the columns' table's one weight
+    int32_t k;
+    double acc;
+    double result(double v) const { return accumulate<ScalarLane>(0.0, unitWeight, v); }
+    void lerp(int32_t out, int32_t i0, int32_t i1, double w0, double w1) {
+        b[out] = result(::lerp<ScalarLane>(x[i0], w0, x[i1], w1));
+    }
+    void piece(int32_t out, int32_t i, double w) {
+        for (; k < out; ++k, acc = 0.0) b[k] = result(acc);
+        acc = accumulate<ScalarLane>(acc, w, x[i]);
+    }
+    void finish(int32_t outLen) {
+        for (; k < outLen; ++k, acc = 0.0) b[k] = result(acc);
     }
 };
 
@@ -57,12 +92,12 @@ static BOXLERP_INLINE __m256d splatAtRunTime(double x) {
     return _mm256_set1_pd(x);
 }
 
-// The same shrink, four outputs side by side, one per lane. The walk output
-// by output measured two to three times the row's reads: the count of
-// whole pieces changes from output to output (two or three for a step of
-// 3.33), and so do the tests for the partial pieces, and each piece is a
-// call into the sink. Here every output of the middle of the line takes
-// the same operations and no branch.
+// A shrink of one row or one column, four outputs side by side, one per
+// lane. The walk output by output measured two to three times the row's
+// reads: the count of whole pieces changes from output to output (two or
+// three for a step of 3.33), and so do the tests for the partial pieces,
+// and each piece is a call into the sink. Here every output of the middle
+// of the line takes the same operations and no branch.
 //
 // The positions are the walk's own: added up one by one in a scalar
 // register, four per group, then put side by side. For a lane's output,
@@ -77,11 +112,15 @@ static BOXLERP_INLINE __m256d splatAtRunTime(double x) {
 // its product masked to +0. Adding +0 leaves any sum as it is, because a
 // sum that starts at +0 is never -0 (x + y is -0 only if both are), so
 // each lane's sum takes exactly its pieces' terms, in the walk's order. A
-// weight of 0 could not do this: 0 * inf is NaN. For the same reason the
-// intermediate sample +0 + 1 * x (which turns -0 into +0) may be taken as
-// x: a term w * -0 or w * +0 added to such a sum gives the same, and 1 * x
-// is x (a signalling NaN is quieted by the product with w either way). The
-// rows' table of one row is that one weight of 1; the caller checks it.
+// weight of 0 could not do this: 0 * inf is NaN. For the same reason a
+// row's intermediate sample +0 + 1 * x (which turns -0 into +0) may be
+// taken as x: a term w * -0 or w * +0 added to such a sum gives the same,
+// and 1 * x is x (a signalling NaN is quieted by the product with w either
+// way). For a column the sum is the first pass's own, and the result +0 +
+// 1 * sum is the sum: it is never -0, and 1 * and +0 + leave a quiet NaN
+// as it is. So both give the same bits, here and in the walk at the ends,
+// each with its own sink. The table of one to one is that one weight of 1;
+// the caller checks it.
 //
 // The groups taken this way are those whose reads all lie in the line,
 // which also keeps every piece inside it: output 0 (whose first slot would
@@ -90,8 +129,8 @@ static BOXLERP_INLINE __m256d splatAtRunTime(double x) {
 // loop reached. That is where the accumulated end can drift past the line.
 // The 4 * NB - 1 whole slots must hold any output's whole pieces: the
 // caller checks that with maxWholePieces() (table_walk.h).
-template <int NB>
-void oneRowAreaAvx(OneRowSink &sink, int32_t inLen, int32_t outLen) {
+template <int NB, class Sink>
+void oneLineAreaAvx(Sink &sink, int32_t inLen, int32_t outLen) {
     const double ratio = areaRatio(inLen, outLen);
     const double step = 1.0 / ratio;
     const double *const x = sink.x;
@@ -154,16 +193,19 @@ void oneRowAreaAvx(OneRowSink &sink, int32_t inLen, int32_t outLen) {
     walkAreaOutputs(inLen, ratio, step, j, outLen, start, end, sink);
 }
 
-// An enlargement of one row made one row, four outputs side by side in the
-// same way: the centres are the walk's own, added one by one; lane l loads
-// samples f and f + 1 of its output (f = floor of the centre), and a
+// An enlargement of one row or one column, four outputs side by side in
+// the same way: the centres are the walk's own, added one by one; lane l
+// loads samples f and f + 1 of its output (f = floor of the centre), and a
 // deinterleave makes one register of the f samples and one of the f + 1
-// samples. Each output is (+0 + x[f]) * (1 - w1) + (+0 + x[f + 1]) * w1 as
-// the walk's record gives it; here the +0 counts (-0 * w0 + -0 * w1 is
-// -0). The outputs whose centre lies before sample 0 or at or past the
-// last sample (the repeated ends) go to the general walk, from the centres
-// the groups reached.
-inline void oneRowLerpAvx(OneRowSink &sink, int32_t inLen, int32_t outLen) {
+// samples. A row's output is (+0 + x[f]) * (1 - w1) + (+0 + x[f + 1]) * w1
+// as the walk's record gives it; here the +0 counts (-0 * w0 + -0 * w1 is
+// -0). A column's is +0 + 1 * (x[f] * (1 - w1) + x[f + 1] * w1), where 1 *
+// leaves the sum as it is (a sum of two products is never a signalling
+// NaN) and +0 turns -0 into +0. The outputs whose centre lies before
+// sample 0 or at or past the last sample (the repeated ends) go to the
+// general walk, from the centres the groups reached.
+template <class Sink>
+void oneLineLerpAvx(Sink &sink, int32_t inLen, int32_t outLen) {
     const double step = lerpStep(inLen, outLen);
     const double *const x = sink.x;
     double *const b = sink.b;
@@ -187,9 +229,11 @@ inline void oneRowLerpAvx(OneRowSink &sink, int32_t inLen, int32_t outLen) {
                                                  _mm_loadu_pd(x + first[2]), 1);
         const __m256d r13 = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(x + first[1])),
                                                  _mm_loadu_pd(x + first[3]), 1);
-        const __m256d x0 = _mm256_add_pd(_mm256_unpacklo_pd(r02, r13), vZero);
-        const __m256d x1 = _mm256_add_pd(_mm256_unpackhi_pd(r02, r13), vZero);
-        _mm256_storeu_pd(b + j, _mm256_add_pd(_mm256_mul_pd(x0, w0), _mm256_mul_pd(x1, w1)));
+        __m256d x0 = _mm256_unpacklo_pd(r02, r13), x1 = _mm256_unpackhi_pd(r02, r13);
+        if (Sink::kUnitPassFirst) x0 = _mm256_add_pd(x0, vZero), x1 = _mm256_add_pd(x1, vZero);
+        __m256d v = _mm256_add_pd(_mm256_mul_pd(x0, w0), _mm256_mul_pd(x1, w1));
+        if (!Sink::kUnitPassFirst) v = _mm256_add_pd(v, vZero);
+        _mm256_storeu_pd(b + j, v);
     }
     walkLerpOutputs(inLen, step, j, outLen, pos, sink);
 }

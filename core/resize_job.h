@@ -18,12 +18,13 @@ enum { kWindow = 256 };
 // The instruction sets a kernel is built for, narrowest first.
 enum Isa : int32_t { kIsaScalar, kIsaSse2, kIsaAvx, kIsaAvx512, kIsaNeon };
 
-// How a call is made: the strips, or one of two shortcuts that need no
+// How a call is made: the strips, or one of the shortcuts that need no
 // strip. Chosen once per call by the schedule (resize_strips.cpp).
 enum CallPath : int32_t {
-    kStripPath,   // both passes, fused in strips
-    kOneRowPath,  // one row made one row: the columns' walk feeds the sums (Kernel::oneRow)
-    kBoxPath      // a shrink by exactly two both ways: no strip (Kernel::boxPass)
+    kStripPath,      // both passes, fused in strips
+    kOneRowPath,     // one row made one row: the columns' walk feeds the sums (Kernel::oneRow)
+    kBoxPath,        // a shrink by exactly two both ways: no strip (Kernel::boxPass)
+    kOneColumnPath   // one column made one column: the rows' walk feeds the sums (Kernel::oneColumn)
 };
 
 // The first pass of the strip path, chosen once per call by the schedule
@@ -54,6 +55,10 @@ struct ResizeJob {
 // One row made one row (a row vector resized along its length): the
 // columns' walk feeds the sums, and there is no columns' table or strip.
 static inline bool makesOneRow(int32_t inRows, int32_t outRows) { return inRows == 1 && outRows == 1; }
+
+// One column made one column (a column vector resized along its length):
+// the rows' walk feeds the sums, and there is no rows' table or strip.
+static inline bool makesOneColumn(int32_t inCols, int32_t outCols) { return inCols == 1 && outCols == 1; }
 
 // A shrink by exactly two both ways: each result column is made straight
 // from two input columns, with tables of one weight and no strip.

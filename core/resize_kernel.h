@@ -385,18 +385,36 @@ struct Kernel {
         }
     }
 
-    // A shrink of one row: four outputs at a time where the kernel has AVX
-    // and an output's whole pieces fit the slots (one_row.h), else the walk;
-    // the caller finishes the sums.
-    static void oneRowArea(OneRowSink &sink, int32_t inLen, int32_t outLen) {
+    // A shrink of one row or one column: four outputs at a time where the
+    // kernel has AVX and an output's whole pieces fit the slots
+    // (one_row.h), else the walk; the caller finishes the sums.
+    template <class Sink>
+    static void oneLineArea(Sink &sink, int32_t inLen, int32_t outLen) {
 #if defined(BOXLERP_HAVE_ONE_ROW_AVX)
-        // The rows' table of one row to one row is the one weight 1.
-        const int32_t slots = outLen > 0 && sink.rowHasPiece && sink.rowWeight == 1.0 ? maxWholePieces(inLen, outLen)
-                                                                                       : 2147483647;
-        if (slots <= 3) return oneRowAreaAvx<1>(sink, inLen, outLen);
-        if (slots <= 7) return oneRowAreaAvx<2>(sink, inLen, outLen);
+        // The table of one to one is the one weight 1.
+        const int32_t slots = outLen > 0 && sink.unitHasPiece && sink.unitWeight == 1.0
+                                  ? maxWholePieces(inLen, outLen)
+                                  : 2147483647;
+        if (slots <= 3) return oneLineAreaAvx<1>(sink, inLen, outLen);
+        if (slots <= 7) return oneLineAreaAvx<2>(sink, inLen, outLen);
 #endif
         walkArea(inLen, outLen, sink);
+    }
+
+    // One line of inLen samples made outLen, into a sink that forms each
+    // result from the walk's records as the two passes would (one_row.h):
+    // four outputs at a time where the kernel has AVX, else the walk.
+    template <class Sink>
+    static void oneLine(Sink &sink, int32_t inLen, int32_t outLen) {
+        if (outLen > inLen && inLen > 0) {
+#if defined(BOXLERP_HAVE_ONE_ROW_AVX)
+            if (sink.unitHasPiece && sink.unitWeight == 1.0) return oneLineLerpAvx(sink, inLen, outLen);
+#endif
+            walkLerp(inLen, outLen, sink);
+        } else {
+            if (outLen <= inLen) oneLineArea(sink, inLen, outLen);
+            sink.finish(outLen);  // an empty line: +0 throughout
+        }
     }
 
     // An array of one row made one row (a row vector resized along its
@@ -410,20 +428,28 @@ struct Kernel {
             OneRowSink sink;
             sink.x = job.src + (ptrdiff_t)p * job.inCols;
             sink.b = job.dst + (ptrdiff_t)p * job.outCols;
-            sink.rowWeight = job.rows.weight[r.weightAt];
-            sink.rowHasPiece = r.count > 0;
+            sink.unitWeight = job.rows.weight[r.weightAt];
+            sink.unitHasPiece = r.count > 0;
             sink.k = 0;
             sink.acc = 0.0;
-            if (job.outCols > job.inCols && job.inCols > 0) {
-#if defined(BOXLERP_HAVE_ONE_ROW_AVX)
-                if (sink.rowHasPiece && sink.rowWeight == 1.0) oneRowLerpAvx(sink, job.inCols, job.outCols);
-                else
-#endif
-                    walkLerp(job.inCols, job.outCols, sink);
-            } else {
-                if (job.outCols <= job.inCols) oneRowArea(sink, job.inCols, job.outCols);
-                sink.finish(job.outCols);  // an empty line: +0 throughout
-            }
+            oneLine(sink, job.inCols, job.outCols);
+        }
+    }
+
+    // An array of one column made one column (a column vector, as signals
+    // are often held): the same, the rows' walk feeding the first pass's
+    // sums, each then taken through the columns' table of one to one (its
+    // one piece: OneColumnSink).
+    static void oneColumn(const ResizeJob &job) {
+        const Span c = job.cols.span[0];
+        for (int32_t p = 0; p < job.nPlanes; ++p) {
+            OneColumnSink sink;
+            sink.x = job.src + (ptrdiff_t)p * job.inRows;
+            sink.b = job.dst + (ptrdiff_t)p * job.outRows;
+            sink.unitWeight = job.cols.weight[c.weightAt];
+            sink.k = 0;
+            sink.acc = 0.0;
+            oneLine(sink, job.inRows, job.outRows);
         }
     }
 
@@ -555,6 +581,7 @@ struct Kernel {
     static void resize(const ResizeJob &job) {
         switch (job.path) {
         case kOneRowPath: oneRow(job); return;
+        case kOneColumnPath: oneColumn(job); return;
         case kBoxPath: boxPass(job); return;
         case kStripPath: strips(job); return;
         }

@@ -26,11 +26,11 @@ const int32_t kMinRowBlock = 256;
 // Calls that make fewer first-pass outputs than this do not ask the
 // processor anything (see queryCpu) and keep to the baseline.
 const int64_t kAskFromOutputs = 65536;
-// A row made a row asks from this many results: there the baseline walks
+// A row or a column made one asks from this many results: there the baseline walks
 // each output at some 20 cycles more than the four-lane sums of the wider
 // kernels, which repays the three questions (a few microseconds in a
 // guest) from about a thousand.
-const int64_t kAskFromRowOutputs = 2048;
+const int64_t kAskFromLineOutputs = 2048;
 // The columns' table is made this many outputs at a time as the strips
 // reach them: 28-60 KB of spans and weights at the usual factors, which
 // stay in the second-level cache from the walk to the second pass, where a
@@ -173,25 +173,35 @@ Isa resizePlanesAs(const ScheduleRequest &request, const double *src, double *ds
     job.outCols = outCols;
     job.nPlanes = nPlanes;
     // One row made one row takes neither the columns' table nor a strip:
-    // the kernel walks the table as it sums (Kernel::oneRow). A shrink by
-    // two both ways takes the columns' one weight and no strip
+    // the kernel walks the table as it sums (Kernel::oneRow); one column
+    // made one column likewise takes no rows' table (Kernel::oneColumn). A
+    // shrink by two both ways takes the columns' one weight and no strip
     // (Kernel::boxPass). A first pass forced from outside takes the strips.
     const bool forced = request.firstPass != kAnyFirstPass;
     job.path = forced ? kStripPath
                : makesOneRow(inRows, outRows) ? kOneRowPath
+               : makesOneColumn(inCols, outCols) ? kOneColumnPath
                : halvesBothWays(inRows, inCols, outRows, outCols) ? kBoxPath
                                                                   : kStripPath;
     // The halving pass reads nothing of its rows' table but the weight.
-    if ((int64_t)inRows == 2 * (int64_t)outRows && (!forced || request.firstPass == kHalvingPass))
-        buildHalvingTaps(inRows, outRows, &job.rows);
-    else
-        buildTaps(inRows, outRows, &job.rows);
+    const bool halving = (int64_t)inRows == 2 * (int64_t)outRows && (!forced || request.firstPass == kHalvingPass);
+    if (job.path == kOneColumnPath) job.rows = Taps();
+    else if (halving) buildHalvingTaps(inRows, outRows, &job.rows);
+    else buildTaps(inRows, outRows, &job.rows);
     job.cols = Taps();
     if (job.path == kBoxPath) buildHalvingTaps(inCols, outCols, &job.cols);
     else if (job.path == kStripPath) buildTapsChunked(inCols, outCols, kColumnChunk, &job.cols, &job.colsWalk);
+    else if (job.path == kOneColumnPath) buildTaps(inCols, outCols, &job.cols);
     // A request for one kernel always asks, so that it is never narrowed for want of asking.
-    const bool ask = request.isa != kIsaBest || (int64_t)outRows * inCols * nPlanes >= kAskFromOutputs ||
-                     (job.path == kOneRowPath && (int64_t)outCols * nPlanes >= kAskFromRowOutputs);
+    // A row or a column made one counts its samples (its first pass's
+    // outputs, one per column for a row), and also asks from
+    // kAskFromLineOutputs results.
+    const bool line = job.path == kOneRowPath || job.path == kOneColumnPath;
+    const int64_t firstOutputs = job.path == kOneColumnPath ? (int64_t)inRows * nPlanes
+                                                            : (int64_t)outRows * inCols * nPlanes;
+    const int64_t lineResults = (int64_t)(job.path == kOneColumnPath ? outRows : outCols) * nPlanes;
+    const bool ask = request.isa != kIsaBest || firstOutputs >= kAskFromOutputs ||
+                     (line && lineResults >= kAskFromLineOutputs);
     // Only the strips are sized by the cache.
     const CpuFacts cpu = !ask ? baselineCpu() : queryCpu(job.path == kStripPath ? kAskKernelAndCache : kAskKernel);
     job.strip = nullptr;
@@ -208,9 +218,15 @@ Isa resizePlanesAs(const ScheduleRequest &request, const double *src, double *ds
     // the grouped one, whatever the call's path). Through the tile its
     // transposes cost per double what AVX's do, and on some processors its
     // wide operations lower the clock: AVX measured faster there.
-    if (request.isa == kIsaBest && isa == kIsaAvx512 && !job.rows.halves && !avx512Groups(job.rows)) isa = kIsaAvx;
+    // A column made one column has no first pass of the strips (nor a
+    // rows' table to ask about): it keeps the kernel, as a row does.
+    const bool column = job.path == kOneColumnPath;
+    if (request.isa == kIsaBest && isa == kIsaAvx512 && !column && !job.rows.halves && !avx512Groups(job.rows))
+        isa = kIsaAvx;
     isa = builtKernel(isa);
-    job.firstPass = forced && canMake(request.firstPass, job, isa) ? request.firstPass : chooseFirstPass(job, isa);
+    job.firstPass = column ? kTilePass
+                    : forced && canMake(request.firstPass, job, isa) ? request.firstPass
+                                                                      : chooseFirstPass(job, isa);
     // The passes compute under the module's own state; every host call
     // here runs under the caller's.
     const FloatEnv caller = floatEnvEnter();
@@ -218,7 +234,7 @@ Isa resizePlanesAs(const ScheduleRequest &request, const double *src, double *ds
     floatEnvLeave(caller);
     if (job.path == kStripPath) mxFree(job.strip);
     if (job.path != kOneRowPath) mxFree(job.cols.allocation);
-    mxFree(job.rows.allocation);
+    if (job.path != kOneColumnPath) mxFree(job.rows.allocation);
     if (taken) taken->isa = isa, taken->path = job.path, taken->firstPass = job.firstPass;
     return isa;
 }

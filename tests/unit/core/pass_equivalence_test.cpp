@@ -107,11 +107,13 @@ std::string describeShape(const Shape &s, const ScheduleRequest &r) {
 }
 
 // The blocks a resize takes: a table per dimension and a strip; one row
-// made one row only the rows' table (the columns' walk feeds the sums), and
-// a shrink by two both ways its two tables of one weight (no strip).
+// made one row only the rows' table (the columns' walk feeds the sums), one
+// column made one column only the columns' table, and a shrink by two both
+// ways its two tables of one weight (no strip).
 int blocksFor(int32_t inRows, int32_t inCols, int32_t outRows, int32_t outCols, bool empty) {
     if (empty) return 0;
     if (inRows == 1 && outRows == 1) return 1;
+    if (inCols == 1 && outCols == 1) return 1;
     if (inRows == 2 * outRows && inCols == 2 * outCols) return 2;
     return 3;
 }
@@ -367,14 +369,16 @@ TEST(PassEquivalence, LinesOfOneSample) {
     }
 }
 
-// A row resized along its length: kernels with AVX make four outputs at a
-// time (a shrink with one slot per possible piece, the missing ones
-// masked) and hand both ends of the line to the walk. Steps of every slot count (just above
-// 1, x0.3, 3.99, 4 to 7.9, and above 8, which the walk takes), whole steps
-// (the walk's shortcut), steps just off whole ones, primes, lines too short
-// for a group, every output count modulo four, empty and single outputs, a
-// long line near 1 and several planes.
-TEST(PassEquivalence, RowsResizedAlongGiveTheWalksBits) {
+// A row or a column resized along its length: kernels with AVX make four
+// outputs at a time (a shrink with one slot per possible piece, the missing
+// ones masked) and hand both ends of the line to the walk. Steps of every
+// slot count (just above 1, x0.3, 3.99, 4 to 7.9, and above 8, which the
+// walk takes), whole steps (the walk's shortcut), steps just off whole
+// ones, primes, lines too short for a group, every output count modulo
+// four, empty and single outputs, a long line near 1 and several planes.
+// A row's result is formed from +0 + 1 * x, a column's as +0 + 1 * its
+// first pass's output: each case runs both ways.
+TEST(PassEquivalence, LinesResizedAlongGiveTheWalksBits) {
     Rng rng(300000);
     const struct {
         int32_t inLen, outLen, nPlanes;
@@ -391,21 +395,83 @@ TEST(PassEquivalence, RowsResizedAlongGiveTheWalksBits) {
         // primes, lines of one and two samples, every count modulo four.
         {100000, 200000, 1}, {99999, 100000, 1}, {9, 9000, 1},     {2003, 7919, 2},  {1, 9, 1},
         {2, 9, 1},           {3, 10, 1},          {5, 21, 1},      {5, 22, 1},       {5, 23, 1},
+        // An empty line, made empty or longer (+0 throughout).
+        {0, 0, 1},           {0, 5, 2},
     };
-    for (const auto &c : kCases) EXPECT_TRUE(everyKernelGivesTheBits(rng, {1, c.inLen, 1, c.outLen, c.nPlanes}, 0, 0));
+    for (const auto &c : kCases) {
+        EXPECT_TRUE(everyKernelGivesTheBits(rng, {1, c.inLen, 1, c.outLen, c.nPlanes}, 0, 0));
+        EXPECT_TRUE(everyKernelGivesTheBits(rng, {c.inLen, 1, c.outLen, 1, c.nPlanes}, 0, 0));
+    }
     // What a masked slot must not do: output 60 starts at sample 200, so
     // its first slot holds sample 199, of output 59 alone, and an infinity
     // there times a weight of 0 would be NaN. And -0 samples sum to +0.
-    std::vector<double> row(400, -0.0);
-    row[199] = kInf;
-    const std::vector<double> want = twoReferencePasses(row, 1, 400, 1, 120, 1);
-    for (Isa isa : kernelsHere()) {
-        ScheduleRequest request = {isa, 0, 0, 0};
-        std::vector<double> got(want.size(), 5.0);
-        resizePlanesAs(request, row.data(), got.data(), 1, 400, 1, 120, 1);
-        EXPECT_TRUE(sameBlocks(got, want)) << kernelName(isa);
-        for (int32_t k = 0; k < 120; ++k)
-            EXPECT_TRUE(sameDouble(got[k], k == 59 ? kInf : 0.0)) << kernelName(isa) << ", output " << k;
+    std::vector<double> line(400, -0.0);
+    line[199] = kInf;
+    for (bool column : {false, true}) {
+        const int32_t inRows = column ? 400 : 1, inCols = column ? 1 : 400;
+        const int32_t outRows = column ? 120 : 1, outCols = column ? 1 : 120;
+        const std::vector<double> want = twoReferencePasses(line, inRows, inCols, outRows, outCols, 1);
+        for (Isa isa : kernelsHere()) {
+            ScheduleRequest request = {isa, 0, 0, 0};
+            std::vector<double> got(want.size(), 5.0);
+            resizePlanesAs(request, line.data(), got.data(), inRows, inCols, outRows, outCols, 1);
+            EXPECT_TRUE(sameBlocks(got, want)) << kernelName(isa) << (column ? ", column" : ", row");
+            for (int32_t k = 0; k < 120; ++k)
+                EXPECT_TRUE(sameDouble(got[k], k == 59 ? kInf : 0.0)) << kernelName(isa) << ", output " << k;
+        }
+    }
+    // NaN payloads, one NaN at most in any output's samples (where two
+    // meet, which one a sum keeps is the compiler's choice of operand
+    // order): a row's +0 + 1 * x quiets a signalling NaN before the sum, a
+    // column's w * x in it, and its +0 + 1 * sum keeps the quiet NaN as it
+    // is, so every form gives the same bits. The table of one to one that
+    // both go through is its one piece of weight 1.
+    Taps unit;
+    buildTaps(1, 1, &unit);
+    EXPECT_TRUE(unit.kind == kAreaTaps && unit.span[0].count == 1);
+    EXPECT_TRUE(sameDouble(unit.weight[unit.span[0].weightAt], 1.0));
+    mxFree(unit.allocation);
+    std::vector<double> marked(400);
+    for (size_t i = 0; i < marked.size(); ++i) marked[i] = (double)(i % 17) - 8.5;
+    const uint64_t kPayloads[] = {0x7ff8000000000123u, 0xfff0000000000456u /* signalling */, 0x7ff4000000000001u,
+                                  0xfff8dead0000beefu};
+    const size_t kAt[] = {0, 123, 250, 399};
+    for (int n = 0; n < 4; ++n) memcpy(&marked[kAt[n]], &kPayloads[n], sizeof(double));
+    for (int32_t outLen : {120, 1000}) {
+        for (bool column : {false, true}) {
+            const int32_t inRows = column ? 400 : 1, inCols = column ? 1 : 400;
+            const int32_t outRows = column ? outLen : 1, outCols = column ? 1 : outLen;
+            const std::vector<double> want = twoReferencePasses(marked, inRows, inCols, outRows, outCols, 1);
+            bool quieted = false;  // the signalling NaN reaches a result, quiet
+            for (double v : want) quieted = quieted || bitsOf(v) == 0xfff8000000000456u;
+            ASSERT_TRUE(quieted) << (column ? "column" : "row") << " to " << outLen;
+            for (Isa isa : kernelsHere()) {
+                ScheduleRequest request = {isa, 0, 0, 0};
+                std::vector<double> got(want.size(), 5.0);
+                resizePlanesAs(request, marked.data(), got.data(), inRows, inCols, outRows, outCols, 1);
+                for (size_t k = 0; k < want.size(); ++k)
+                    ASSERT_EQ(bitsOf(got[k]), bitsOf(want[k])) << kernelName(isa) << (column ? ", column" : ", row")
+                                                               << " to " << outLen << ", output " << k;
+            }
+        }
+    }
+    // Where the two orders differ. 40 samples of -2^-1074 made 70: output 3
+    // (in the first group of four) lies half way between two samples, and
+    // -2^-1074 * 0.5 is -0. A row's first pass keeps the sample (+0 + 1 *
+    // x), so its sum is -0 + -0 = -0; a column's first pass makes that -0,
+    // and its second pass +0 + 1 * -0 = +0.
+    const std::vector<double> tiny(40, -std::numeric_limits<double>::denorm_min());
+    for (bool column : {false, true}) {
+        const int32_t inRows = column ? 40 : 1, inCols = column ? 1 : 40;
+        const int32_t outRows = column ? 70 : 1, outCols = column ? 1 : 70;
+        const std::vector<double> want = twoReferencePasses(tiny, inRows, inCols, outRows, outCols, 1);
+        ASSERT_TRUE(sameDouble(want[3], column ? 0.0 : -0.0)) << (column ? "column" : "row");
+        for (Isa isa : kernelsHere()) {
+            ScheduleRequest request = {isa, 0, 0, 0};
+            std::vector<double> got(want.size(), 5.0);
+            resizePlanesAs(request, tiny.data(), got.data(), inRows, inCols, outRows, outCols, 1);
+            EXPECT_TRUE(sameBlocks(got, want)) << kernelName(isa) << (column ? ", column" : ", row");
+        }
     }
 }
 
@@ -448,6 +514,11 @@ TEST(PassEquivalence, TheScheduleChoosesOneFirstPass) {
         {{512, 20, 130, 11, 1}, kStripPath, kTilePass, kTilePass},  // outputs of five samples
         {{1, 40, 5, 17, 2}, kStripPath, kSingleSamplePass, kSingleSamplePass},
         {{1, 40, 1, 17, 1}, kOneRowPath, kSingleSamplePass, kSingleSamplePass},
+        {{1, 1, 1, 1, 1}, kOneRowPath, kSingleSamplePass, kSingleSamplePass},
+        {{40, 1, 17, 1, 3}, kOneColumnPath, kTilePass, kTilePass},
+        {{40, 1, 80, 1, 1}, kOneColumnPath, kTilePass, kTilePass},
+        {{18, 2, 9, 2, 1}, kStripPath, kHalvingPass, kHalvingPass},  // two columns
+        {{40, 1, 80, 2, 1}, kStripPath, kDoublingPass, kGroupedPass},  // one column made two
         {{4, 6, 2, 3, 2}, kBoxPath, kHalvingPass, kHalvingPass},
     };
     Rng rng(5);
@@ -482,6 +553,8 @@ TEST(PassEquivalence, EachFirstPassGivesTheBits) {
         {kTilePass, {40, 9, 80, 9, 1}, 0},         // an enlargement by two
         {kTilePass, {1, 40, 5, 17, 2}, 0},         // lines of one sample
         {kTilePass, {1, 9, 1, 4, 1}, 0},           // one row made one row
+        {kTilePass, {9, 1, 4, 1, 2}, 0},           // one column made one column
+        {kHalvingPass, {18, 1, 9, 1, 1}, 0},
         {kTilePass, {300, 20, 111, 13, 3}, 37},
         {kHalvingPass, {46, 17, 23, 9, 3}, 0},
         {kHalvingPass, {4, 6, 2, 3, 2}, 0},        // both ways
@@ -522,7 +595,7 @@ TEST(PassEquivalence, EachFirstPassGivesTheBits) {
 // The widest kernel the processor and the system support (in 64-bit code;
 // AVX for AVX-512 in 32-bit code) is built into this build and is the one a
 // large call takes, except that a row table the AVX-512 kernel would take
-// through the tile goes to AVX.
+// through the tile goes to AVX; a long row or column vector is large.
 TEST(PassEquivalence, LargeCallsTakeTheWidestKernel) {
     const Isa widest = queryCpu().widest;
 #if defined(__x86_64__) || defined(__aarch64__)
@@ -542,6 +615,12 @@ TEST(PassEquivalence, LargeCallsTakeTheWidestKernel) {
     // To 130 rows: outputs of up to five samples, through the tile.
     const Isa tiled = preferredKernel(widest) == kIsaAvx512 ? kIsaAvx : preferredKernel(widest);
     EXPECT_EQ(resizePlanesAs(request, a.data(), b.data(), rows, cols, 130, cols / 2, 1), tiled);
+    // A row and a column of 100000 samples made 30000: fewer outputs than
+    // a call must make to ask, but each counts its samples, as a row's
+    // first pass makes one output per column.
+    std::vector<double> line(100000, 1.0), shrunk(30000);
+    EXPECT_EQ(resizePlanesAs(request, line.data(), shrunk.data(), 1, 100000, 1, 30000, 1), preferredKernel(widest));
+    EXPECT_EQ(resizePlanesAs(request, line.data(), shrunk.data(), 100000, 1, 30000, 1, 1), preferredKernel(widest));
 }
 
 // The whole call: the result matches two straightforward passes, and the

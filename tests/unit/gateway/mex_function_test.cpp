@@ -272,10 +272,12 @@ TEST_P(Sized, GivesTheRuleSizeAndKeepsAConstant) {
     EXPECT_EQ(mxGetClassID(r.b.get()), testhost::kDouble);
     EXPECT_EQ(r.outcome.leakedBlocks, 0);
     // Two tables and one strip, all freed; a shrink by two both ways needs
-    // no strip (each result column is made from two input columns), an
-    // empty result nothing.
+    // no strip (each result column is made from two input columns), one
+    // row or one column made one only the other dimension's table of one
+    // to one, an empty result nothing.
     const bool box = c.dims[0] == 2 * c.outDims[0] && c.dims[1] == 2 * c.outDims[1];
-    EXPECT_EQ(r.outcome.blocksAllocated, testhost::elementCount(r.b.get()) ? (box ? 2 : 3) : 0);
+    const bool line = (c.dims[0] == 1 && c.outDims[0] == 1) || (c.dims[1] == 1 && c.outDims[1] == 1);
+    EXPECT_EQ(r.outcome.blocksAllocated, testhost::elementCount(r.b.get()) ? (line ? 1 : box ? 2 : 3) : 0);
     EXPECT_EQ(r.outcome.arraysCreated, 1);
     const double *data = (const double *)testhost::realData(r.b.get());
     for (size_t i = 0; i < testhost::elementCount(r.b.get()); ++i) ASSERT_NEAR(data[i], 3.0, 4e-15) << i;
