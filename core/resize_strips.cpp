@@ -37,6 +37,23 @@ const int64_t kAskFromLineOutputs = 2048;
 // whole table of a long row of results (2000000 outputs: 56 MB) would be
 // written on fresh pages and read back from memory.
 const int32_t kColumnChunk = 2048;
+// A strip that straddles two chunks is made in two parts, and the input
+// columns both parts read get their first pass twice: a few columns of
+// inRows samples each. A chunk is therefore at least this many times
+// inRows / outRows outputs long, so that the repeat stays small beside the
+// chunk's own second pass (chunk * outRows results). A shrink of long
+// columns to a few rows, with columns enlarged many times (2162945x2 to
+// 1x46341), otherwise made the first pass of its two columns once per chunk.
+const int64_t kChunkOverRowRatio = 16;
+
+// The columns' chunk for this call: kColumnChunk, or longer where the rows
+// shrink so much that a straddling strip's first pass would outweigh it.
+int32_t columnChunk(int32_t inRows, int32_t outRows, int32_t outCols) {
+    int64_t chunk = kColumnChunk;
+    const int64_t amortized = kChunkOverRowRatio * (int64_t)inRows / (outRows > 0 ? outRows : 1);
+    if (amortized > chunk) chunk = amortized;
+    return chunk < outCols ? (int32_t)chunk : outCols;
+}
 
 CpuFacts baselineCpu() {
     CpuFacts f;
@@ -190,7 +207,7 @@ Isa resizePlanesAs(const ScheduleRequest &request, const double *src, double *ds
     else buildTaps(inRows, outRows, &job.rows);
     job.cols = Taps();
     if (job.path == kBoxPath) buildHalvingTaps(inCols, outCols, &job.cols);
-    else if (job.path == kStripPath) buildTapsChunked(inCols, outCols, kColumnChunk, &job.cols, &job.colsWalk);
+    else if (job.path == kStripPath) buildTapsChunked(inCols, outCols, columnChunk(inRows, outRows, outCols), &job.cols, &job.colsWalk);
     else if (job.path == kOneColumnPath) buildTaps(inCols, outCols, &job.cols);
     // A request for one kernel always asks, so that it is never narrowed for want of asking.
     // A row or a column made one counts its samples (its first pass's
