@@ -44,15 +44,16 @@ const int32_t kColumnChunk = 2048;
 // chunk's own second pass (chunk * outRows results). A shrink of long
 // columns to a few rows, with columns enlarged many times (2162945x2 to
 // 1x46341), otherwise made the first pass of its two columns once per chunk.
-const int64_t kChunkOverRowRatio = 16;
+const int32_t kChunkOverRowRatio = 16;
 
 // The columns' chunk for this call: kColumnChunk, or longer where the rows
 // shrink so much that a straddling strip's first pass would outweigh it.
+// 32-bit arithmetic only, as for the strips.
 int32_t columnChunk(int32_t inRows, int32_t outRows, int32_t outCols) {
-    int64_t chunk = kColumnChunk;
-    const int64_t amortized = kChunkOverRowRatio * (int64_t)inRows / (outRows > 0 ? outRows : 1);
-    if (amortized > chunk) chunk = amortized;
-    return chunk < outCols ? (int32_t)chunk : outCols;
+    const int32_t ratio = outRows > 0 ? inRows / outRows : inRows;
+    if (ratio > outCols / kChunkOverRowRatio) return outCols;
+    const int32_t chunk = kChunkOverRowRatio * ratio > kColumnChunk ? kChunkOverRowRatio * ratio : kColumnChunk;
+    return chunk < outCols ? chunk : outCols;
 }
 
 CpuFacts baselineCpu() {
