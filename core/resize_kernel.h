@@ -417,6 +417,19 @@ struct Kernel {
         }
     }
 
+    // Each plane's line of inLen samples made outLen through sink, whose
+    // table of one to one is already set.
+    template <class Sink>
+    static void eachPlaneLine(const ResizeJob &job, Sink sink, int32_t inLen, int32_t outLen) {
+        for (int32_t p = 0; p < job.nPlanes; ++p) {
+            sink.x = job.src + (ptrdiff_t)p * inLen;
+            sink.b = job.dst + (ptrdiff_t)p * outLen;
+            sink.k = 0;
+            sink.acc = 0.0;
+            oneLine(sink, inLen, outLen);
+        }
+    }
+
     // An array of one row made one row (a row vector resized along its
     // length): the walk of the columns' table feeds the sums directly,
     // plane by plane, and no table or strip is made. A long row vector's
@@ -424,16 +437,10 @@ struct Kernel {
     // piece, against 8 per sample), and it would be written and read back.
     static void oneRow(const ResizeJob &job) {
         const Span r = job.rows.span[0];
-        for (int32_t p = 0; p < job.nPlanes; ++p) {
-            OneRowSink sink;
-            sink.x = job.src + (ptrdiff_t)p * job.inCols;
-            sink.b = job.dst + (ptrdiff_t)p * job.outCols;
-            sink.unitWeight = job.rows.weight[r.weightAt];
-            sink.unitHasPiece = r.count > 0;
-            sink.k = 0;
-            sink.acc = 0.0;
-            oneLine(sink, job.inCols, job.outCols);
-        }
+        OneRowSink sink;
+        sink.unitWeight = job.rows.weight[r.weightAt];
+        sink.unitHasPiece = r.count > 0;
+        eachPlaneLine(job, sink, job.inCols, job.outCols);
     }
 
     // An array of one column made one column (a column vector, as signals
@@ -441,16 +448,9 @@ struct Kernel {
     // sums, each then taken through the columns' table of one to one (its
     // one piece: OneColumnSink).
     static void oneColumn(const ResizeJob &job) {
-        const Span c = job.cols.span[0];
-        for (int32_t p = 0; p < job.nPlanes; ++p) {
-            OneColumnSink sink;
-            sink.x = job.src + (ptrdiff_t)p * job.inRows;
-            sink.b = job.dst + (ptrdiff_t)p * job.outRows;
-            sink.unitWeight = job.cols.weight[c.weightAt];
-            sink.k = 0;
-            sink.acc = 0.0;
-            oneLine(sink, job.inRows, job.outRows);
-        }
+        OneColumnSink sink;
+        sink.unitWeight = job.cols.weight[job.cols.span[0].weightAt];
+        eachPlaneLine(job, sink, job.inRows, job.outRows);
     }
 
     // A shrink by exactly two both ways (a 2x2 box): result column c is

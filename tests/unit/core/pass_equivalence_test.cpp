@@ -98,6 +98,12 @@ struct Shape {
     int32_t inRows, inCols, outRows, outCols, nPlanes;
 };
 
+// A shape with the strip width and row block forced (0: the schedule's own).
+struct StripCase {
+    Shape shape;
+    int32_t stripCols, rowBlock;
+};
+
 std::string describeShape(const Shape &s, const ScheduleRequest &r) {
     char text[200];
     snprintf(text, sizeof text, "%dx%dx%d to %dx%d, %s kernel, strips of %d, blocks of %d rows and %d planes",
@@ -314,10 +320,7 @@ TEST(PassEquivalence, TablesInChunksAreTheWholeTable) {
 // every direction, several planes, and the 2x2 box of one result row.
 TEST(PassEquivalence, ColumnsInChunksAndShortColumns) {
     Rng rng(2048);
-    const struct {
-        Shape shape;
-        int32_t stripCols, rowBlock;
-    } kCases[] = {
+    const StripCase kCases[] = {
         {{1, 3000, 2, 6000, 1}, 0, 0},     {{1, 3000, 2, 6000, 2}, 1024, 0},  {{1, 3000, 2, 6000, 1}, 1023, 0},
         {{3, 12000, 1, 4440, 3}, 0, 0},    {{3, 12000, 1, 4440, 1}, 7, 0},    {{2, 4096, 2, 4095, 1}, 2048, 0},
         {{5, 4097, 1, 4097, 1}, 0, 0},     {{2, 8192, 1, 2048, 1}, 0, 0},     {{4, 2049, 2, 6000, 2}, 0, 0},
@@ -337,10 +340,7 @@ TEST(PassEquivalence, ColumnsInChunksAndShortColumns) {
 // reaches), and fixed strips and blocks.
 TEST(PassEquivalence, LinesOfOneSample) {
     Rng rng(1000000);
-    const struct {
-        Shape shape;
-        int32_t stripCols, rowBlock;
-    } kCases[] = {
+    const StripCase kCases[] = {
         {{1, 1, 1, 1, 1}, 0, 0},        {{1, 9, 1, 9, 2}, 0, 0},          {{1, 17, 1, 5, 1}, 0, 0},
         {{1, 40001, 1, 12001, 1}, 0, 0}, {{1, 40001, 1, 40001, 1}, 0, 0},  {{1, 1000, 1, 2999, 3}, 0, 0},
         {{1, 7, 2, 7, 1}, 0, 0},        {{1, 31, 5, 13, 2}, 0, 0},         {{1, 3000, 3, 1001, 1}, 0, 0},
