@@ -25,6 +25,7 @@ NOTE
 contents() { printf '  %-28s %s\n' "$1" "$2"; }
 contents "boxlerp-$version.tar.gz" "the GNU Octave package (3)"
 contents "boxlerp-$version-src.zip" "the sources, to build a module yourself (5)"
+contents "README.md" "what this is, first steps, where the manual is"
 contents "INSTALL.txt, LICENSE" "this note and the licence"
 contents "matlab/" "for MATLAB (1, 2):"
 contents "matlab/boxlerp.mex*" "the modules, one per system"
@@ -119,7 +120,15 @@ flags that keep the results bit for bit the same as every other build,
 puts boxlerp.m and boxlerp_selftest.m beside it and says which compiler it
 used: run boxlerp_selftest there too.
 
-6. Licence
+6. The manual
+
+help boxlerp gives the calling forms, the size rules, the refusals and
+two examples. The whole manual is README.md at the top of
+boxlerp-$version-src.zip, with docs/ beside it: unzip it anywhere to read
+it. The project's tests, demo and CMake builds are in its source
+repository, not in this release.
+
+7. Licence
 
 See LICENSE.
 NOTE
