@@ -10,7 +10,10 @@ function out = boxlerp_build()
 %   every shipped module, so it gives the same bits: no fused multiply-add
 %   (-ffp-contract=off for GCC and clang; /fp:precise, without /fp:contract,
 %   for MSVC) and never fast-math. The help file boxlerp.m goes beside it
-%   (help boxlerp). It prints the file it built and the compiler.
+%   (help boxlerp). It prints the file it built and the compiler. Any
+%   folder will do, whatever its name holds (spaces, parentheses,
+%   apostrophes, ampersands); a compile that fails ends with what the
+%   compiler said.
 %   FILE = boxlerp_build() also returns the module's path.
 
   root = fileparts(mfilename('fullpath'));
