@@ -94,7 +94,9 @@ for this host" in place of the package).
 pkg install compiles the module from the sources inside, with the flags
 that keep the results bit for bit the same as every other build. It needs
 Octave's development files and a C++17 compiler (Debian and Ubuntu:
-apt install liboctave-dev). In Octave the scale form rounds sizes up.
+apt install liboctave-dev), and Octave 7.3.0 or later, the oldest it is
+built and tested with. In Octave the scale form rounds sizes up.
+pkg uninstall boxlerp removes it again.
 
 4. macOS: a downloaded module is quarantined
 
