@@ -16,8 +16,9 @@ function varargout = boxlerp(varargin)
 %   4-D or sparse; a scale, rows or cols that is not one number: text, such
 %   as a method name (boxlerp takes none), a vector (give [240 360] as
 %   boxlerp(A, 240, 360)), an empty array, a logical, cell, struct or
-%   function handle; NaN or Inf; a size below 0 or of 2^31 or more; an empty
-%   dimension of A resized to a non-zero size.
+%   function handle; NaN or Inf; a size below 0 or of 2^31 or more, or more
+%   than 2^31 - 1 elements; an empty dimension of A resized to a non-zero
+%   size.
 %
 %   Examples (a line without a semicolon shows the value after its %):
 %     A = reshape(1:6, 3, 2)';        % [1 2 3; 4 5 6]
