@@ -10,7 +10,10 @@ function out = boxlerp_build()
 %   every shipped module, so it gives the same bits: no fused multiply-add
 %   (-ffp-contract=off for GCC and clang; /fp:precise, without /fp:contract,
 %   for MSVC) and never fast-math. The help file boxlerp.m goes beside it
-%   (help boxlerp). It prints the file it built and the compiler.
+%   (help boxlerp). It prints the file it built and the compiler. Any
+%   folder will do, whatever its name holds (spaces, parentheses,
+%   apostrophes, ampersands); a compile that fails ends with what the
+%   compiler said.
 %   FILE = boxlerp_build() also returns the module's path.
 
   root = fileparts(mfilename('fullpath'));
@@ -23,12 +26,19 @@ function out = boxlerp_build()
   end
   % The module's sources and flags, from the recipe every build of it takes.
   recipe = read_recipe(fullfile(root, 'module.mk'));
-  sources = cellfun(@(f) fullfile(root, f), recipe.MODULE_SOURCES, 'UniformOutput', false);
+  % The compiler is run from this folder and given only names relative to
+  % it, which are the tree's own (letters, digits, _ . / -): a folder named
+  % with a space, a parenthesis, an apostrophe or an ampersand never
+  % reaches a command line, however mkoctfile or mex quote their words.
+  here = pwd;
+  cd(root);
+  back = onCleanup(@() cd(here));
   if exist('OCTAVE_VERSION', 'builtin') ~= 0
-    [file, compiler] = build_octave(root, outdir, sources, recipe);
+    [built, compiler] = build_octave(recipe);
   else
-    [file, compiler] = build_matlab(root, outdir, sources, recipe);
+    [built, compiler] = build_matlab(recipe);
   end
+  file = fullfile(root, built);
   % The help file goes beside the module, so that help boxlerp shows it.
   copyfile(fullfile(root, 'targets', 'help', 'boxlerp.m'), outdir);
   fprintf('boxlerp_build: built %s with %s\n', file, compiler);
@@ -47,7 +57,7 @@ function out = boxlerp_build()
   end
 end
 
-function [file, compiler] = build_matlab(root, outdir, sources, recipe)
+function [file, compiler] = build_matlab(recipe)
   % The module declares the host operations itself (hostapi/), so the
   % interface is chosen here: 64-bit sizes (the _730 operations; plain names
   % on Linux) wherever the host is 64-bit, the nearest size rule on Windows.
@@ -83,17 +93,22 @@ function [file, compiler] = build_matlab(root, outdir, sources, recipe)
     end
     flags = {['CXXFLAGS=$CXXFLAGS ' words([recipe.STANDARD_OPTIONS, arithmetic, recipe.MODULE_COMPILE_OPTIONS])]};
   end
-  mex('-outdir', outdir, '-output', 'boxlerp', ['-I' root], defines{:}, flags{:}, sources{:});
+  % Function syntax: each word is an argument of its own. mex reports a
+  % failed compile with the compiler's own output and raises the error.
+  outdir = fullfile('build', 'mex');
+  sources = plain_names(recipe.MODULE_SOURCES);
+  mex('-outdir', outdir, '-output', 'boxlerp', '-I.', defines{:}, flags{:}, sources{:});
   file = fullfile(outdir, ['boxlerp.' ext]);
 end
 
-function [file, compiler] = build_octave(root, outdir, sources, recipe)
+function [file, compiler] = build_octave(recipe)
   % Octave's own sizes are 64-bit: core and gateway are bound to the
   % adapter (targets/octave/adapter/), which checks every size before it passes it
   % on, and which alone sees Octave's mex.h.
-  names = fullfile(root, 'targets', 'octave', 'adapter', 'host_names.h');
-  adapter = fullfile(root, 'targets', 'octave', 'adapter', 'octave_host.cpp');
-  objdir = fullfile(outdir, 'obj');
+  names = 'targets/octave/adapter/host_names.h';
+  adapter = 'targets/octave/adapter/octave_host.cpp';
+  outdir = 'build/mex';
+  objdir = 'build/mex/obj';
   if ~exist(objdir, 'dir')
     mkdir(objdir);
   end
@@ -118,37 +133,52 @@ function [file, compiler] = build_octave(root, outdir, sources, recipe)
   restore = set_environment(env);
   cleanup = onCleanup(@() set_environment(restore));
 
+  sources = plain_names(recipe.MODULE_SOURCES);
   objects = {};
   for i = 1:numel(sources)
     [~, base] = fileparts(sources{i});
-    objects{end + 1} = fullfile(objdir, [base '.o']);
+    objects{end + 1} = [objdir '/' base '.o'];
     setenv('CXXFLAGS', [env.CXXFLAGS ' -include ' names]);
-    compile(['-I' root], sources{i}, objects{end});
+    run_mkoctfile(['compiling ' sources{i}], {'--mex', '-c', '-I.', sources{i}, '-o', objects{end}});
   end
   setenv('CXXFLAGS', env.CXXFLAGS);
-  objects{end + 1} = fullfile(objdir, 'octave_host.o');
-  compile(['-I' root], adapter, objects{end});
+  objects{end + 1} = [objdir '/octave_host.o'];
+  run_mkoctfile(['compiling ' adapter], {'--mex', '-c', '-I.', adapter, '-o', objects{end}});
 
-  file = fullfile(outdir, 'boxlerp.mex');
+  file = [outdir '/boxlerp.mex'];
   link = {};
   if gnu && isunix() && ~ismac()
-    exports = fullfile(objdir, 'boxlerp.exports');
+    exports = [objdir '/boxlerp.exports'];
     fid = fopen(exports, 'w');
     fprintf(fid, '%s', '{ global: mexFunction; local: *; };');
     fclose(fid);
     link = {['-Wl,--version-script=' exports], '-Wl,--as-needed'};
   end
-  [output, status] = mkoctfile('--mex', '-o', file, objects{:}, link{:}, '-lm');
-  if status ~= 0
-    error('boxlerp_build: linking %s failed:\n%s', file, output);
-  end
+  run_mkoctfile(['linking ' file], [{'--mex', '-o', file}, objects, link, {'-lm'}]);
   compiler = sprintf('%s (%s, through mkoctfile --mex of Octave %s)', cxx, version, OCTAVE_VERSION);
 end
 
-function compile(include, source, object)
-  [output, status] = mkoctfile('--mex', '-c', include, source, '-o', object);
+% Runs Octave's mkoctfile program with the words ARGS, each in double
+% quotes as Octave's own mkoctfile function passes them, and with the
+% compiler's messages (its standard error) kept: a failure ends with them.
+function run_mkoctfile(what, args)
+  % The program Octave's own mkoctfile function runs (the same folder).
+  program = fullfile(feval('__octave_config_info__', 'bindir'), 'mkoctfile');
+  command = ['"' program '"' sprintf(' "%s"', args{:}) ' 2>&1'];
+  [status, output] = system(command);
   if status ~= 0
-    error('boxlerp_build: compiling %s failed:\n%s', source, output);
+    error('boxlerp_build: %s failed (mkoctfile exited with %d):\n%s', what, status, output);
+  end
+  fprintf('%s', output);
+end
+
+% The recipe's file names are given to the compiler as they stand, so each
+% must be a plain relative name that no shell or quoting changes.
+function names = plain_names(names)
+  for i = 1:numel(names)
+    if isempty(regexp(names{i}, '^[A-Za-z0-9_./-]+$', 'once'))
+      error('boxlerp_build: module.mk names a file that is not a plain relative name: %s', names{i});
+    end
   end
 end
 

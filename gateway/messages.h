@@ -13,6 +13,10 @@
 #define MSG_SCALE_NOT_SCALAR "Scale must be one number; a size is given as two scalars: boxlerp(A, rows, cols)."
 #define MSG_ROWS_NOT_SCALAR "Rows must be a numeric scalar."
 #define MSG_COLS_NOT_SCALAR "Cols must be a numeric scalar."
+// Text in any of those places, most often a method name as other resizing
+// functions take it: named before the four above, so that the caller
+// learns first that boxlerp takes none.
+#define MSG_TEXT_ARGUMENT "Scale, rows and cols are numbers, not text: boxlerp takes no method name. Give a size as boxlerp(A, scale) or boxlerp(A, rows, cols)."
 
 // Calls that cannot be resampled soundly; all are rejected before anything
 // is created or allocated.

@@ -71,6 +71,10 @@ extern "C" BOXLERP_EXPORT void mexFunction(int nlhs, mxArray *plhs[], int nrhs,
     if ((ndim != 2 && ndim != 3) || classID != mxDOUBLE_CLASS) mexErrMsgTxt(MSG_BAD_A);
 
     const bool sizeForm = nrhs == 3;
+    // Text anywhere is named first: boxlerp(A, [240 360], 'bilinear') then
+    // tells first that no method is taken, and the vector after that.
+    for (int i = 1; i < nrhs; ++i)
+        if (mxGetClassID(prhs[i]) == mxCHAR_CLASS) mexErrMsgTxt(MSG_TEXT_ARGUMENT);
     // Checked before a value is read: mxGetScalar would give a number for a
     // char, a logical or a vector, and some hosts end the call with an error
     // of their own for a cell or struct. The class is asked first, so nothing

@@ -25,6 +25,7 @@ NOTE
 contents() { printf '  %-28s %s\n' "$1" "$2"; }
 contents "boxlerp-$version.tar.gz" "the GNU Octave package (3)"
 contents "boxlerp-$version-src.zip" "the sources, to build a module yourself (5)"
+contents "README.md" "what this is, first steps, where the manual is"
 contents "INSTALL.txt, LICENSE" "this note and the licence"
 contents "matlab/" "for MATLAB (1, 2):"
 contents "matlab/boxlerp.mex*" "the modules, one per system"
@@ -93,7 +94,9 @@ for this host" in place of the package).
 pkg install compiles the module from the sources inside, with the flags
 that keep the results bit for bit the same as every other build. It needs
 Octave's development files and a C++17 compiler (Debian and Ubuntu:
-apt install liboctave-dev). In Octave the scale form rounds sizes up.
+apt install liboctave-dev), and Octave 7.3.0 or later, the oldest it is
+built and tested with. In Octave the scale form rounds sizes up.
+pkg uninstall boxlerp removes it again.
 
 4. macOS: a downloaded module is quarantined
 
@@ -119,7 +122,15 @@ flags that keep the results bit for bit the same as every other build,
 puts boxlerp.m and boxlerp_selftest.m beside it and says which compiler it
 used: run boxlerp_selftest there too.
 
-6. Licence
+6. The manual
+
+help boxlerp gives the calling forms, the size rules, the refusals and
+two examples. The whole manual is README.md at the top of
+boxlerp-$version-src.zip, with docs/ beside it: unzip it anywhere to read
+it. The project's tests, demo and CMake builds are in its source
+repository, not in this release.
+
+7. Licence
 
 See LICENSE.
 NOTE

@@ -8,6 +8,8 @@
 # README says, into a temporary prefix, loads, runs, shows its help, passes
 # the self-test and gives the case suite's bits, and boxlerp_build builds
 # the module from the source archive inside, with the self-test beside it.
+# Every link in the documents that ship (the release's README, the source
+# archive's README and the documents it links) resolves in what ships.
 set -euo pipefail
 scripts/need-packages unzip
 scripts/dist
@@ -20,7 +22,7 @@ archives="boxlerp-$version.tar.gz boxlerp-$version-src.zip"
 for a in $archives matlab/boxlerp.m matlab/boxlerp_selftest.m; do
   grep -q "^  $a " "$note" || { echo "INSTALL.txt does not list $a" >&2; exit 1; }
 done
-want=$(printf "$top/%s\n" "" $archives INSTALL.txt LICENSE matlab/ \
+want=$(printf "$top/%s\n" "" $archives README.md INSTALL.txt LICENSE matlab/ \
          matlab/boxlerp.m matlab/boxlerp_selftest.m $(printf 'matlab/%s ' $listed) | sort)
 got=$(unzip -Z1 "$zip" | sort)
 if [ "$got" != "$want" ]; then
@@ -30,6 +32,20 @@ for m in boxlerp.mexw32 boxlerp.mexw64 boxlerp.mexa64 boxlerp.mexmaci boxlerp.me
   grep -qx "$top/matlab/$m" <<<"$got" || { echo "$zip lacks matlab/$m" >&2; exit 1; }
 done
 echo "$zip: $(echo $got)"
+
+# The links of every shipped document: the release folder as unzipped, and
+# the source archive unzipped on its own.
+bash tests/docs/check_doc_links_test.sh
+links=$(mktemp -d)
+unzip -q "$zip" -d "$links"
+unzip -q "$links/$top/boxlerp-$version-src.zip" -d "$links/src"
+for f in README.md CONTRIBUTING.md docs/platforms.md; do
+  [ -f "$links/src/$f" ] || { echo "the source archive lacks $f, which its README links" >&2; exit 1; }
+done
+bash tests/docs/check_doc_links.sh "$links/$top"
+bash tests/docs/check_doc_links.sh "$links/src"
+rm -rf "$links"
+echo "links: every link in the release's and the source archive's documents resolves"
 
 # The case runner through Octave, for the installed and the built module.
 scripts/need-packages cmake ninja-build g++ make binutils octave liboctave-dev

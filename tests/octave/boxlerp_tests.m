@@ -116,22 +116,27 @@
 %!        3.583333333333333  4.916666666666666
 %!        4.333333333333333  5.666666666666666];
 %! D = rand (480, 640, 3);
-%!error <^boxlerp: Cols must be a numeric scalar\.$> boxlerp (D, 0.5, 'bilinear')
-%!error <^boxlerp: Cols must be a numeric scalar\.$> boxlerp (D, 2, 'box')
+%!error <^boxlerp: Scale, rows and cols are numbers, not text: boxlerp takes no method name\. Give a size as boxlerp\(A, scale\) or boxlerp\(A, rows, cols\)\.$> boxlerp (D, 0.5, 'bilinear')
+%!error <^boxlerp: Scale, rows and cols are numbers, not text: boxlerp takes no method name\. Give a size as boxlerp\(A, scale\) or boxlerp\(A, rows, cols\)\.$> boxlerp (D, 2, 'box')
+%!error <^boxlerp: Scale, rows and cols are numbers, not text: boxlerp takes no method name\. Give a size as boxlerp\(A, scale\) or boxlerp\(A, rows, cols\)\.$> boxlerp (D, [240 360], 'bilinear')
+%!error <^boxlerp: Scale, rows and cols are numbers, not text: boxlerp takes no method name\. Give a size as boxlerp\(A, scale\) or boxlerp\(A, rows, cols\)\.$> boxlerp (A, {2}, "box")
 %!error <^boxlerp: Scale must be one number; a size is given as two scalars: boxlerp\(A, rows, cols\)\.$> boxlerp (rand (8), [4 4])
 %!error <^boxlerp: Scale must be one number; a size is given as two scalars: boxlerp\(A, rows, cols\)\.$> boxlerp (D, [240 360])
 %!error <^boxlerp: Scale must be a numeric scalar\.$> boxlerp (A, {2})
 %!error <^boxlerp: Rows must be a numeric scalar\.$> boxlerp (A, true, 2)
-%!error <^boxlerp: Rows must be a numeric scalar\.$> boxlerp (A, "2", 2)
+%!error <^boxlerp: Scale, rows and cols are numbers, not text: boxlerp takes no method name\. Give a size as boxlerp\(A, scale\) or boxlerp\(A, rows, cols\)\.$> boxlerp (A, "2", 2)
+%!error <^boxlerp: Rows must be a numeric scalar\.$> boxlerp (A, int8 ([2 3]), 2)
 %!error <^boxlerp: Cols must be a numeric scalar\.$> boxlerp (A, 2, @sin)
 %!error <^boxlerp: Cols must be a numeric scalar\.$> boxlerp (A, 2, struct ("n", 2))
-%!error <^boxlerp: Scale must be a numeric scalar\.$> boxlerp (A, "bilinear")
+%!error <^boxlerp: Scale, rows and cols are numbers, not text: boxlerp takes no method name\. Give a size as boxlerp\(A, scale\) or boxlerp\(A, rows, cols\)\.$> boxlerp (A, "bilinear")
+%!error <^boxlerp: Scale, rows and cols are numbers, not text: boxlerp takes no method name\. Give a size as boxlerp\(A, scale\) or boxlerp\(A, rows, cols\)\.$> boxlerp (A, '')
 %!error <^boxlerp: Scale must be a numeric scalar\.$> boxlerp (A, @(x) 2 * x)
 %!error <^boxlerp: Scale must be one number; a size is given as two scalars: boxlerp\(A, rows, cols\)\.$> boxlerp (A, zeros (0, 1))
 %!error <^boxlerp: Scale must be one number; a size is given as two scalars: boxlerp\(A, rows, cols\)\.$> boxlerp (A, 2:3)
 ## A is checked first, the values of the sizes after.
 %!error <^boxlerp: A should be 2D or 3D double array\.$> boxlerp (single (A), {2})
-%!error <^boxlerp: Cols must be a numeric scalar\.$> boxlerp (A, NaN, "x")
+%!error <^boxlerp: Scale, rows and cols are numbers, not text: boxlerp takes no method name\. Give a size as boxlerp\(A, scale\) or boxlerp\(A, rows, cols\)\.$> boxlerp (A, NaN, "x")
+%!error <^boxlerp: A should be 2D or 3D double array\.$> boxlerp (uint8 (A), 0.5, "bilinear")
 %!test
 %! ## A refused call makes nothing: ans is not set.
 %! clear ans;

@@ -5,8 +5,11 @@
 # the module with mkoctfile --mex), into a temporary prefix with a temporary
 # home, so nothing outside it is written, whoever runs the test. Then, as a
 # user would: pkg load boxlerp; B = boxlerp (rand (4), 2), and help boxlerp.
-# Finally the whole case suite runs through the installed module: the
-# package's build gives the same bits as the CMake build.
+# The whole case suite runs through the installed module: the package's
+# build gives the same bits as the CMake build. Last, what the package
+# manager tells of it: pkg describe (which reads every field of DESCRIPTION
+# it knows, Depends among them), pkg list, and pkg uninstall, after which
+# nothing of it is left in the prefix.
 #
 # With --in-its-folder, Octave runs in the folder that holds the package,
 # which pkg install gets by its bare name: the route of a user who unzipped
@@ -68,4 +71,39 @@ tail -n 1 "$work/selftest.log"
 module_dir=$(cat "$work/module_dir")
 bash "$here/check_octave_module.sh" "$module_dir/boxlerp.mex"
 bash "$here/../cases/check_case_suite.sh" ceiling "$runner" --module-dir "$module_dir"
-echo "package: installed, loaded, called, and the case suite is identical"
+
+octave_eval "$setup
+  [desc, flag] = pkg ('describe', 'boxlerp');
+  assert (flag, {'Not loaded'});
+  d = desc{1};
+  assert (d.name, 'boxlerp');
+  assert (d.provides{1}.category, 'Resizing');
+  assert (d.provides{1}.functions, {'boxlerp'});
+  assert (numel (d.depends), 1);
+  assert (d.depends{1}.package, 'octave');
+  assert (d.depends{1}.operator, '>=');
+  %% The floor must hold for the Octave that builds and tests the package.
+  assert (compare_versions (OCTAVE_VERSION, d.depends{1}.version, '>='), ...
+          'DESCRIPTION asks for Octave %s; this is %s', d.depends{1}.version, OCTAVE_VERSION);
+  text = evalc ('pkg describe -verbose boxlerp');
+  assert (! isempty (strfind (text, 'Package name:')), text);
+  assert (! isempty (strfind (text, 'boxlerp')), text);
+  [user, system] = pkg ('list');
+  both = [user, system];
+  names = cellfun (@(p) p.name, both, 'UniformOutput', false);
+  assert (sum (strcmp (names, 'boxlerp')), 1);
+  listed = both{strcmp (names, 'boxlerp')};
+  assert (listed.version, '$(basename "$package" .tar.gz | sed 's/^boxlerp-//')');
+  text = evalc ('pkg list');
+  assert (! isempty (regexp (text, 'boxlerp\s*\|\s*[0-9.]+\s*\|', 'once')), text);
+  %% -local as it was installed: as root, a bare uninstall would write the
+  %% global list and leave the package in the local one (Octave 7.3).
+  pkg ('uninstall', '-local', 'boxlerp');
+  [user, system] = pkg ('list');
+  assert (isempty ([user, system]), 'boxlerp is still listed after pkg uninstall');
+  assert (exist (['$work/share/boxlerp-' listed.version], 'dir') == 0, 'pkg uninstall left its folder');
+  printf ('package: described (depends on octave %s %s), listed and uninstalled\n', ...
+          d.depends{1}.operator, d.depends{1}.version);" || { echo "pkg describe / list / uninstall failed"; exit 1; }
+[ -z "$(find "$work/share" "$work/lib" -mindepth 1 -print -quit 2>/dev/null)" ] ||
+  { find "$work/share" "$work/lib"; echo "pkg uninstall left files in the prefix"; exit 1; }
+echo "package: installed, loaded, called, described, listed, uninstalled, and the case suite is identical"

@@ -145,9 +145,11 @@ const ArgumentInput kTwo = {testhost::kDouble, {1, 1}, 2};
 
 const ArgumentCase kArgumentCases[] = {
     {"cell_scale", testhost::kDouble, {{testhost::kCell, {1, 1}, 0}}, MSG_SCALE_NOT_NUMERIC},
-    {"char_scale", testhost::kDouble, {{testhost::kChar, {1, 1}, 50}}, MSG_SCALE_NOT_NUMERIC},
+    {"char_scale", testhost::kDouble, {{testhost::kChar, {1, 1}, 50}}, MSG_TEXT_ARGUMENT},
+    {"char_vector_scale", testhost::kDouble, {{testhost::kChar, {1, 8}, 98}}, MSG_TEXT_ARGUMENT},
+    {"char_rows", testhost::kDouble, {{testhost::kChar, {1, 8}, 98}, kTwo}, MSG_TEXT_ARGUMENT},
     // The class is named before the count.
-    {"char_vector_scale", testhost::kDouble, {{testhost::kChar, {1, 8}, 98}}, MSG_SCALE_NOT_NUMERIC},
+    {"logical_vector_scale", testhost::kDouble, {{testhost::kLogical, {1, 2}, 1}}, MSG_SCALE_NOT_NUMERIC},
     {"vector_scale", testhost::kDouble, {{testhost::kDouble, {1, 2}, 4}}, MSG_SCALE_NOT_SCALAR},
     {"empty_scale", testhost::kDouble, {{testhost::kDouble, {0, 0}, 0}}, MSG_SCALE_NOT_SCALAR},
     {"empty_integer_scale", testhost::kDouble, {{testhost::kInt32, {1, 0}, 0}}, MSG_SCALE_NOT_SCALAR},
@@ -156,8 +158,12 @@ const ArgumentCase kArgumentCases[] = {
     {"vector_scale_over_the_limit", testhost::kDouble, {{testhost::kDouble, {1, 2}, 46341}},
      MSG_SCALE_NOT_SCALAR},
     {"single_a_cell_scale", testhost::kSingle, {{testhost::kCell, {1, 1}, 0}}, MSG_BAD_A},
+    // Text anywhere is named before the other places' faults.
     {"cell_rows_char_cols", testhost::kDouble, {{testhost::kCell, {1, 1}, 0}, {testhost::kChar, {1, 3}, 98}},
-     MSG_ROWS_NOT_SCALAR},
+     MSG_TEXT_ARGUMENT},
+    {"vector_rows_char_cols", testhost::kDouble, {{testhost::kDouble, {1, 2}, 240}, {testhost::kChar, {1, 3}, 98}},
+     MSG_TEXT_ARGUMENT},
+    {"single_a_char_scale", testhost::kSingle, {{testhost::kChar, {1, 3}, 98}}, MSG_BAD_A},
     {"vector_rows", testhost::kDouble, {{testhost::kDouble, {2, 1}, 2}, kTwo}, MSG_ROWS_NOT_SCALAR},
     {"function_cols", testhost::kDouble, {kTwo, {testhost::kFunction, {1, 1}, 0}}, MSG_COLS_NOT_SCALAR},
     {"logical_cols", testhost::kDouble, {kTwo, {testhost::kLogical, {1, 1}, 1}}, MSG_COLS_NOT_SCALAR},
@@ -199,7 +205,7 @@ TEST(Arguments, EveryNumericClassAndNoOtherIsRead) {
             ASSERT_FALSE(r.outcome.failed) << classID << ": " << r.outcome.message;
             EXPECT_EQ(testhost::dimensions(r.b.get()), (std::vector<int>{2, 2})) << classID;
         } else {
-            expectRejected(r, MSG_SCALE_NOT_NUMERIC);
+            expectRejected(r, classID == testhost::kChar ? MSG_TEXT_ARGUMENT : MSG_SCALE_NOT_NUMERIC);
         }
     }
 }
