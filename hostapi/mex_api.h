@@ -28,8 +28,14 @@ typedef int mxComplexity;
 /* The numeric classes are numbered from double (6) through single and the
  * integer classes to uint64 (15); cell, struct, logical, char and function
  * handles lie outside that range. */
-enum { mxDOUBLE_CLASS = 6, mxUINT64_CLASS = 15 };
-enum { mxREAL = 0, mxCOMPLEX = 1 };
+enum {
+    mxDOUBLE_CLASS = 6,
+    mxUINT64_CLASS = 15
+};
+enum {
+    mxREAL = 0,
+    mxCOMPLEX = 1
+};
 
 #if defined(__GNUC__) || defined(__clang__)
 #define BOXLERP_NORETURN __attribute__((noreturn))

@@ -153,18 +153,24 @@ const ArgumentCase kArgumentCases[] = {
     {"empty_integer_scale", testhost::kDouble, {{testhost::kInt32, {1, 0}, 0}}, MSG_SCALE_NOT_SCALAR},
     {"planes_scale", testhost::kDouble, {{testhost::kDouble, {1, 1, 2}, 2}}, MSG_SCALE_NOT_SCALAR},
     // Before the element limit that scale 46341 would reach.
+    // clang-format off
     {"vector_scale_over_the_limit", testhost::kDouble, {{testhost::kDouble, {1, 2}, 46341}},
      MSG_SCALE_NOT_SCALAR},
+    // clang-format on
     {"single_a_cell_scale", testhost::kSingle, {{testhost::kCell, {1, 1}, 0}}, MSG_BAD_A},
+    // clang-format off
     {"cell_rows_char_cols", testhost::kDouble, {{testhost::kCell, {1, 1}, 0}, {testhost::kChar, {1, 3}, 98}},
      MSG_ROWS_NOT_SCALAR},
+    // clang-format on
     {"vector_rows", testhost::kDouble, {{testhost::kDouble, {2, 1}, 2}, kTwo}, MSG_ROWS_NOT_SCALAR},
     {"function_cols", testhost::kDouble, {kTwo, {testhost::kFunction, {1, 1}, 0}}, MSG_COLS_NOT_SCALAR},
     {"logical_cols", testhost::kDouble, {kTwo, {testhost::kLogical, {1, 1}, 1}}, MSG_COLS_NOT_SCALAR},
     {"empty_cols", testhost::kDouble, {kTwo, {testhost::kUint8, {0, 1}, 0}}, MSG_COLS_NOT_SCALAR},
     // Before the values are checked.
+    // clang-format off
     {"nan_rows_struct_cols", testhost::kDouble, {{testhost::kDouble, {1, 1}, kNaN}, {testhost::kStruct, {1, 1}, 0}},
      MSG_COLS_NOT_SCALAR},
+    // clang-format on
 };
 
 void PrintTo(const ArgumentCase &c, std::ostream *os) { *os << c.name; }
@@ -277,7 +283,9 @@ TEST_P(Sized, GivesTheRuleSizeAndKeepsAConstant) {
     // to one, an empty result nothing.
     const bool box = c.dims[0] == 2 * c.outDims[0] && c.dims[1] == 2 * c.outDims[1];
     const bool line = (c.dims[0] == 1 && c.outDims[0] == 1) || (c.dims[1] == 1 && c.outDims[1] == 1);
+    // clang-format off
     EXPECT_EQ(r.outcome.blocksAllocated, testhost::elementCount(r.b.get()) ? (line ? 1 : box ? 2 : 3) : 0);
+    // clang-format on
     EXPECT_EQ(r.outcome.arraysCreated, 1);
     const double *data = (const double *)testhost::realData(r.b.get());
     for (size_t i = 0; i < testhost::elementCount(r.b.get()); ++i) ASSERT_NEAR(data[i], 3.0, 4e-15) << i;
