@@ -14,7 +14,10 @@ struct CpuFacts {
 
 // What a call asks: the kernel alone (three questions), or the cache as
 // well (up to five more), which only the strips are sized by.
-enum CpuQuestions { kAskKernel, kAskKernelAndCache };
+enum CpuQuestions {
+    kAskKernel,
+    kAskKernelAndCache
+};
 
 // Asks the processor (cpuid) and the system (xgetbv: which registers it
 // saves on a switch). Under a hypervisor each question traps and can take

@@ -100,10 +100,18 @@ static inline void floatEnvLeave(const FloatEnv &caller) {
 // module's runs after it. Not for a call that returns a floating-point
 // value: on 32-bit x86 that comes on the x87 stack and must not be rounded
 // under the caller's state (see readScalar in the entry point).
-template <class T> struct IsFloatingResult { enum { kValue = 0 }; };
-template <> struct IsFloatingResult<float> { enum { kValue = 1 }; };
-template <> struct IsFloatingResult<double> { enum { kValue = 1 }; };
-template <> struct IsFloatingResult<long double> { enum { kValue = 1 }; };
+template <class T> struct IsFloatingResult {
+    enum { kValue = 0 };
+};
+template <> struct IsFloatingResult<float> {
+    enum { kValue = 1 };
+};
+template <> struct IsFloatingResult<double> {
+    enum { kValue = 1 };
+};
+template <> struct IsFloatingResult<long double> {
+    enum { kValue = 1 };
+};
 
 template <class Call>
 static inline auto underCallerState(const FloatEnv &caller, Call call) -> decltype(call()) {

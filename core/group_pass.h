@@ -31,7 +31,12 @@ struct GroupPass {
 #if defined(BOXLERP_LANE_AVX512)
 template <>
 struct GroupPass<Avx512Lane> {
-    enum { kPicks = 1, kOutputs = 8, kSpan = 32, kMaxTaps = 4 };
+    enum {
+        kPicks = 1,
+        kOutputs = 8,
+        kSpan = 32,
+        kMaxTaps = 4
+    };
 
     static bool fits(const Taps &t) {
         if (t.maxCount > kMaxTaps) return false;
@@ -93,7 +98,9 @@ struct GroupPass<Avx512Lane> {
         const int32_t left = inRows - b;
         for (int r = 0; r < 4; ++r) {
             const int32_t n = left - 8 * r;
-            g->load[r] = (__mmask8)(n >= 8 ? 0xffu : n > 0 ? (1u << n) - 1u : 0u);
+            g->load[r] = (__mmask8)(n >= 8  ? 0xffu
+                                    : n > 0 ? (1u << n) - 1u
+                                            : 0u);
         }
         g->out = (__mmask8)((1u << nOut) - 1u);
         g->b = b;

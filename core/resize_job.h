@@ -16,7 +16,13 @@ enum { kBlock = 8 };
 enum { kWindow = 256 };
 
 // The instruction sets a kernel is built for, narrowest first.
-enum Isa : int32_t { kIsaScalar, kIsaSse2, kIsaAvx, kIsaAvx512, kIsaNeon };
+enum Isa : int32_t {
+    kIsaScalar,
+    kIsaSse2,
+    kIsaAvx,
+    kIsaAvx512,
+    kIsaNeon
+};
 
 // How a call is made: the strips, or one of the shortcuts that need no
 // strip. Chosen once per call by the schedule (resize_strips.cpp).

@@ -85,7 +85,10 @@ inline Footprint nextFootprint(const Taps &t, int32_t k, int32_t kEnd, int32_t l
 template <class L>
 struct Kernel {
     typedef typename L::V V;
-    enum { W = L::kWidth, G = kBlock / W };
+    enum {
+        W = L::kWidth,
+        G = kBlock / W
+    };
 
     // tile[i * kBlock + j] = line[j][i0 + i] for i < n.
     static BOXLERP_INLINE void transposeIn(const double *const *line, int32_t i0, int32_t n, double *tile) {
@@ -527,8 +530,8 @@ struct Kernel {
         const bool lerp = job.rows.kind == kLerpTaps;
         switch (job.firstPass) {
         case kTilePass:
-            if (lerp) eachPlane<tilePass<kLerpTaps> >(job, src, p0, p1, n, k0, k1, stripPlane, tile);
-            else eachPlane<tilePass<kAreaTaps> >(job, src, p0, p1, n, k0, k1, stripPlane, tile);
+            if (lerp) eachPlane<tilePass<kLerpTaps>>(job, src, p0, p1, n, k0, k1, stripPlane, tile);
+            else eachPlane<tilePass<kAreaTaps>>(job, src, p0, p1, n, k0, k1, stripPlane, tile);
             return;
         case kHalvingPass: eachPlane<halvingPass>(job, src, p0, p1, n, k0, k1, stripPlane, tile); return;
         case kDoublingPass: eachPlane<doublingPass>(job, src, p0, p1, n, k0, k1, stripPlane, tile); return;

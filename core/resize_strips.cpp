@@ -196,9 +196,9 @@ Isa resizePlanesAs(const ScheduleRequest &request, const double *src, double *ds
     // shrink by two both ways takes the columns' one weight and no strip
     // (Kernel::boxPass). A first pass forced from outside takes the strips.
     const bool forced = request.firstPass != kAnyFirstPass;
-    job.path = forced ? kStripPath
-               : makesOneRow(inRows, outRows) ? kOneRowPath
-               : makesOneColumn(inCols, outCols) ? kOneColumnPath
+    job.path = forced                                             ? kStripPath
+               : makesOneRow(inRows, outRows)                     ? kOneRowPath
+               : makesOneColumn(inCols, outCols)                  ? kOneColumnPath
                : halvesBothWays(inRows, inCols, outRows, outCols) ? kBoxPath
                                                                   : kStripPath;
     // The halving pass reads nothing of its rows' table but the weight.
@@ -242,9 +242,9 @@ Isa resizePlanesAs(const ScheduleRequest &request, const double *src, double *ds
     if (request.isa == kIsaBest && isa == kIsaAvx512 && !column && !job.rows.halves && !avx512Groups(job.rows))
         isa = kIsaAvx;
     isa = builtKernel(isa);
-    job.firstPass = column ? kTilePass
+    job.firstPass = column                                           ? kTilePass
                     : forced && canMake(request.firstPass, job, isa) ? request.firstPass
-                                                                      : chooseFirstPass(job, isa);
+                                                                     : chooseFirstPass(job, isa);
     // The passes compute under the module's own state; every host call
     // here runs under the caller's.
     const FloatEnv caller = floatEnvEnter();

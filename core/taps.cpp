@@ -67,7 +67,9 @@ void walkChunk(TapsWalk *walk, Taps *taps) {
 void buildTapsChunked(int32_t inLen, int32_t outLen, int32_t chunk, Taps *taps, TapsWalk *walk) {
     const bool enlarging = outLen > inLen;
     const int32_t n = outLen > 0 ? outLen : 0;
-    const int32_t m = chunk < 1 ? (n < 1 ? n : 1) : chunk < n ? chunk : n;
+    const int32_t m = chunk < 1   ? (n < 1 ? n : 1)
+                      : chunk < n ? chunk
+                                  : n;
     const bool whole = m == n;
     // The capacity and the weights are computed under the module's own
     // state; the allocation is asked for under the caller's.

@@ -27,7 +27,11 @@ static inline mxArray *hostCreateRealArray(HostSize ndim, const HostSize *dims, 
 }
 #endif
 
-enum WideShapeStatus { kWideShapeOk, kWideDimensionTooLarge, kWideTooManyElements };
+enum WideShapeStatus {
+    kWideShapeOk,
+    kWideDimensionTooLarge,
+    kWideTooManyElements
+};
 
 // A shape given in 64-bit sizes, checked as the Octave build checks
 // Octave's: first every dimension must be below 2^31, then the element

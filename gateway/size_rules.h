@@ -26,7 +26,11 @@ static inline double scaledSize(int32_t inSize, double scale) {
 #endif
 }
 
-enum SizeStatus { kSizeOk, kSizeNegative, kSizeTooLarge };
+enum SizeStatus {
+    kSizeOk,
+    kSizeNegative,
+    kSizeTooLarge
+};
 
 // Converts a finite size value, truncating toward zero, when the result is
 // a valid 32-bit size. Anything from -1 (exclusive) up truncates to 0 or more.

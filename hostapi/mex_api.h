@@ -28,8 +28,15 @@ typedef int mxComplexity;
 /* The numeric classes are numbered from double (6) through single and the
  * integer classes to uint64 (15); cell, struct, logical, char and function
  * handles lie outside that range; char is 4. */
-enum { mxCHAR_CLASS = 4, mxDOUBLE_CLASS = 6, mxUINT64_CLASS = 15 };
-enum { mxREAL = 0, mxCOMPLEX = 1 };
+enum {
+    mxCHAR_CLASS = 4,
+    mxDOUBLE_CLASS = 6,
+    mxUINT64_CLASS = 15
+};
+enum {
+    mxREAL = 0,
+    mxCOMPLEX = 1
+};
 
 #if defined(__GNUC__) || defined(__clang__)
 #define BOXLERP_NORETURN __attribute__((noreturn))

@@ -14,12 +14,16 @@ namespace {
 // The values the gate loads, in the order it stores them.
 #if defined(__x86_64__)
 const CalleeSaved kCalleeSaved[] = {
+    // clang-format off
     {"rbx", 0xb0b0000011111111ull}, {"rbp", 0xb0b0000022222222ull}, {"r12", 0xb0b0000033333333ull},
     {"r13", 0xb0b0000044444444ull}, {"r14", 0xb0b0000055555555ull}, {"r15", 0xb0b0000066666666ull},
+    // clang-format on
 };
 #elif defined(__i386__)
 const CalleeSaved kCalleeSaved[] = {
+    // clang-format off
     {"ebx", 0xb0b01111u}, {"esi", 0xb0b02222u}, {"edi", 0xb0b03333u}, {"ebp", 0xb0b04444u},
+    // clang-format on
 };
 #endif
 constexpr int kCount = (int)(sizeof kCalleeSaved / sizeof kCalleeSaved[0]);

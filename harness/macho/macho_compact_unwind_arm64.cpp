@@ -22,8 +22,10 @@ struct Pair {
     int first;
 };
 constexpr Pair kPairs[] = {
+    // clang-format off
     {0x001, 19}, {0x002, 21}, {0x004, 23}, {0x008, 25}, {0x010, 27},
     {0x100, 72}, {0x200, 74}, {0x400, 76}, {0x800, 78},
+    // clang-format on
 };
 
 }  // namespace

@@ -30,7 +30,13 @@ struct Fde {
 };
 
 struct Rule {
-    enum Kind : uint8_t { kSame, kUndefined, kOffset, kValOffset, kRegister } kind = kSame;
+    enum Kind : uint8_t {
+        kSame,
+        kUndefined,
+        kOffset,
+        kValOffset,
+        kRegister
+    } kind = kSame;
     int64_t value = 0;  // the offset from the CFA, or the register
 };
 
@@ -212,14 +218,20 @@ private:
                 case 0x02: more = advance(fixed(r, 1)); break;
                 case 0x03: more = advance(fixed(r, 2)); break;
                 case 0x04: more = advance(fixed(r, 4)); break;
-                case 0x05: reg = r.uleb(); setRule(row, reg, Rule::kOffset, (int64_t)r.uleb() * dataAlign); break;
+                case 0x05:
+                    reg = r.uleb();
+                    setRule(row, reg, Rule::kOffset, (int64_t)r.uleb() * dataAlign);
+                    break;
                 case 0x06:
                     reg = r.uleb();
                     if (Rule *x = rule(row, reg)) *x = initial_.rules[reg];
                     break;
                 case 0x07: setRule(row, r.uleb(), Rule::kUndefined, 0); break;
                 case 0x08: setRule(row, r.uleb(), Rule::kSame, 0); break;
-                case 0x09: reg = r.uleb(); setRule(row, reg, Rule::kRegister, (int64_t)r.uleb()); break;
+                case 0x09:
+                    reg = r.uleb();
+                    setRule(row, reg, Rule::kRegister, (int64_t)r.uleb());
+                    break;
                 case 0x0a: remembered.push_back(*row); break;
                 case 0x0b:
                     if (remembered.empty()) return (*error = "DW_CFA_restore_state with no remembered state"), false;
@@ -229,13 +241,25 @@ private:
                 case 0x0c: row->cfaRegister = (int)r.uleb(), row->cfaOffset = (int64_t)r.uleb(); break;
                 case 0x0d: row->cfaRegister = (int)r.uleb(); break;
                 case 0x0e: row->cfaOffset = (int64_t)r.uleb(); break;
-                case 0x11: reg = r.uleb(); setRule(row, reg, Rule::kOffset, r.sleb() * dataAlign); break;
+                case 0x11:
+                    reg = r.uleb();
+                    setRule(row, reg, Rule::kOffset, r.sleb() * dataAlign);
+                    break;
                 case 0x12: row->cfaRegister = (int)r.uleb(), row->cfaOffset = r.sleb() * dataAlign; break;
                 case 0x13: row->cfaOffset = r.sleb() * dataAlign; break;
-                case 0x14: reg = r.uleb(); setRule(row, reg, Rule::kValOffset, (int64_t)r.uleb() * dataAlign); break;
-                case 0x15: reg = r.uleb(); setRule(row, reg, Rule::kValOffset, r.sleb() * dataAlign); break;
+                case 0x14:
+                    reg = r.uleb();
+                    setRule(row, reg, Rule::kValOffset, (int64_t)r.uleb() * dataAlign);
+                    break;
+                case 0x15:
+                    reg = r.uleb();
+                    setRule(row, reg, Rule::kValOffset, r.sleb() * dataAlign);
+                    break;
                 case 0x2e: r.uleb(); break;  // GNU_args_size: nothing to restore from it
-                case 0x2f: reg = r.uleb(); setRule(row, reg, Rule::kOffset, -(int64_t)r.uleb() * dataAlign); break;
+                case 0x2f:
+                    reg = r.uleb();
+                    setRule(row, reg, Rule::kOffset, -(int64_t)r.uleb() * dataAlign);
+                    break;
                 case 0x10:
                 case 0x16: {
                     // A register given by an expression: fine for registers
@@ -297,7 +321,8 @@ bool stepDwarf(const MachoUnwindImage &image, long fdeOffset, uintptr_t address,
 
     if (row.cfaRegister < 0 || row.cfaRegister >= kRegisterCount || !frame.known[row.cfaRegister])
         return (*error = "the CFA is computed from register " + std::to_string(row.cfaRegister) +
-                         ", whose value is not known here"), false;
+                         ", whose value is not known here"),
+               false;
     const uintptr_t cfa = frame.reg[row.cfaRegister] + (uintptr_t)row.cfaOffset;
     *caller = frame;
     for (int reg = 0; reg < kRegisterCount; ++reg) {

@@ -31,7 +31,9 @@ std::string leafName(const std::string &path) {
 
 std::string folderOf(const std::string &path) {
     const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    return slash == std::string::npos ? "."
+           : slash == 0               ? "/"
+                                      : path.substr(0, slash);
 }
 
 uint32_t read32(const std::vector<uint8_t> &file, size_t at) { return macho::readAt<uint32_t>(file.data(), at); }

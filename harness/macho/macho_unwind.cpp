@@ -31,18 +31,24 @@ struct SavedRegister {
     uintptr_t MachoCallSite::*field;
 };
 #if defined(__x86_64__)
+// clang-format off
 const SavedRegister kSaved[] = {{3, &MachoCallSite::rbx},  {6, &MachoCallSite::rbp},  {12, &MachoCallSite::r12},
                                 {13, &MachoCallSite::r13}, {14, &MachoCallSite::r14}, {15, &MachoCallSite::r15}};
+// clang-format on
 #elif defined(__i386__)
+// clang-format off
 const SavedRegister kSaved[] = {{3, &MachoCallSite::ebx}, {6, &MachoCallSite::esi}, {7, &MachoCallSite::edi},
                                 {4, &MachoCallSite::ebp}};
+// clang-format on
 #elif defined(__aarch64__)
 const SavedRegister kSaved[] = {
+    // clang-format off
     {19, &MachoCallSite::x19}, {20, &MachoCallSite::x20}, {21, &MachoCallSite::x21}, {22, &MachoCallSite::x22},
     {23, &MachoCallSite::x23}, {24, &MachoCallSite::x24}, {25, &MachoCallSite::x25}, {26, &MachoCallSite::x26},
     {27, &MachoCallSite::x27}, {28, &MachoCallSite::x28}, {29, &MachoCallSite::x29}, {72, &MachoCallSite::d8},
     {73, &MachoCallSite::d9},  {74, &MachoCallSite::d10}, {75, &MachoCallSite::d11}, {76, &MachoCallSite::d12},
     {77, &MachoCallSite::d13}, {78, &MachoCallSite::d14}, {79, &MachoCallSite::d15}};
+    // clang-format on
 #endif
 // Far more frames than the module ever has on the stack: a loop in the
 // unwind information ends here.

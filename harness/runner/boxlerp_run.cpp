@@ -131,14 +131,12 @@ int main(int argc, char **argv) {
                 return 2;
             }
             testhost::setHostModes(modes);
-        }
-        else if (arg == "--host-link" && i + 1 < argc) {
+        } else if (arg == "--host-link" && i + 1 < argc) {
             if (!setHostLink(argv[++i])) {
                 fprintf(stderr, "boxlerp-run: this runner's host does not link as %s\n", argv[i]);
                 return 2;
             }
-        }
-        else if (arg == "--allocation-limit" && i + 1 < argc)
+        } else if (arg == "--allocation-limit" && i + 1 < argc)
             testhost::setAllocationLimit((size_t)strtoull(argv[++i], nullptr, 10));
         else if (arg.size() > 1 && arg[0] == '-') return usage();
         else files.push_back(arg);

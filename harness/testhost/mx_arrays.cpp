@@ -26,7 +26,7 @@ int g_created = 0;
 bool g_inCall = false;
 // keepDataBlocks: the real data blocks of destroyed arrays, by byte size.
 bool g_keepBlocks = false;
-std::vector<std::pair<size_t, void *> > g_keptBlocks;
+std::vector<std::pair<size_t, void *>> g_keptBlocks;
 
 // A zero-filled block of bytes: a kept one of that size when there is one.
 void *zeroedBlock(size_t n, size_t size) {
@@ -45,6 +45,7 @@ struct ClassInfo {
     size_t size;
 };
 const ClassInfo kClasses[] = {
+    // clang-format off
     {"logical", testhost::kLogical, 1}, {"char", testhost::kChar, 2},
     {"double", testhost::kDouble, 8},   {"single", testhost::kSingle, 4},
     {"int8", testhost::kInt8, 1},       {"uint8", testhost::kUint8, 1},
@@ -52,6 +53,7 @@ const ClassInfo kClasses[] = {
     {"int32", testhost::kInt32, 4},     {"uint32", testhost::kUint32, 4},
     {"int64", testhost::kInt64, 8},     {"uint64", testhost::kUint64, 8},
     {"cell", testhost::kCell, 0},       {"struct", testhost::kStruct, 0},
+    // clang-format on
     {"function_handle", testhost::kFunction, 0},
 };
 

@@ -26,8 +26,10 @@ namespace testhost {
 // function handles hold no data block here: only their class and
 // dimensions can be asked of them.
 enum ClassID {
+    // clang-format off
     kCell = 1, kStruct = 2, kLogical = 3, kChar = 4, kDouble = 6, kSingle = 7, kInt8 = 8, kUint8 = 9,
     kInt16 = 10, kUint16 = 11, kInt32 = 12, kUint32 = 13, kInt64 = 14, kUint64 = 15, kFunction = 16,
+    // clang-format on
 };
 
 // 0 for a class without a data block of its own (cell, struct, function).

@@ -68,21 +68,25 @@ private:
 // Values that sit on the edges the module must handle; any other value comes
 // from eight raw bytes.
 const double kSpecial[] = {
+    // clang-format off
     0.0, -0.0, 1.0, -1.0, 2.0, 0.5, 0.25, 0.1, 1.1, 3.0, -0.5, -0.999,
     __builtin_nan(""), __builtin_inf(), -__builtin_inf(),
     1e300, -1e300, 1.7976931348623157e308, -1.7976931348623157e308,
     2.2250738585072014e-308, 4.9406564584124654e-324, -4.9406564584124654e-324,
     2147483647.0, 2147483648.0, 2147483647.5, 2147483646.5, 1099511627776.0,
     46341.0, 65536.0, 1000.0, 0.001, 1e-300,
+    // clang-format on
 };
 const size_t kSpecialCount = sizeof kSpecial / sizeof kSpecial[0];
 
 // Double is five times as likely as any other class.
 const int kClassByCode[16] = {
+    // clang-format off
     testhost::kDouble,  testhost::kDouble, testhost::kDouble, testhost::kDouble,
     testhost::kDouble,  testhost::kSingle, testhost::kLogical, testhost::kChar,
     testhost::kInt8,    testhost::kUint8,  testhost::kInt16,  testhost::kUint16,
     testhost::kInt32,   testhost::kUint32, testhost::kInt64,  testhost::kUint64,
+    // clang-format on
 };
 
 // A kind byte with 0x40 set picks one of these instead.
@@ -166,9 +170,11 @@ mxArray *makeArray(const Shape &s, bool withData) {
 
 bool isModuleMessage(const std::string &m) {
     static const char *const kMessages[] = {
+        // clang-format off
         MSG_INPUT_COUNT,       MSG_OUTPUT_COUNT,     MSG_BAD_A,           MSG_SCALE_NOT_NUMERIC,
         MSG_SCALE_NOT_SCALAR,  MSG_ROWS_NOT_SCALAR,  MSG_COLS_NOT_SCALAR, MSG_NOT_FINITE,
         MSG_NEGATIVE_SIZE,     MSG_SIZE_TOO_LARGE,   MSG_SPARSE_A,        MSG_EMPTY_DIMENSION,
+        // clang-format on
         MSG_TOO_MANY_ELEMENTS, MSG_TEXT_ARGUMENT,
     };
     for (const char *k : kMessages)
@@ -200,7 +206,6 @@ void check(bool ok, const char *what, const testhost::CallOutcome &outcome) {
             outcome.blocksAllocated, outcome.leakedBlocks);
     __builtin_trap();
 }
-
 
 // The passes' work grows with outRows x (inCols + outCols) x planes, which
 // the memory cap no longer bounds once the intermediate is a strip. A valid

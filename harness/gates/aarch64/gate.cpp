@@ -14,12 +14,14 @@ namespace {
 // Values no code computes by chance, different per register so a swap
 // shows; the d registers' are NaN patterns, which no arithmetic keeps.
 const CalleeSaved kCalleeSaved[kGateAarch64Registers] = {
+    // clang-format off
     {"x19", 0xa64c000000000019ull}, {"x20", 0xa64c000000000020ull}, {"x21", 0xa64c000000000021ull},
     {"x22", 0xa64c000000000022ull}, {"x23", 0xa64c000000000023ull}, {"x24", 0xa64c000000000024ull},
     {"x25", 0xa64c000000000025ull}, {"x26", 0xa64c000000000026ull}, {"x27", 0xa64c000000000027ull},
     {"x28", 0xa64c000000000028ull}, {"x29", 0xa64c000000000029ull}, {"d8", 0x7ff4d00d00000008ull},
     {"d9", 0x7ff4d00d00000009ull},  {"d10", 0x7ff4d00d00000010ull}, {"d11", 0x7ff4d00d00000011ull},
     {"d12", 0x7ff4d00d00000012ull}, {"d13", 0x7ff4d00d00000013ull}, {"d14", 0x7ff4d00d00000014ull},
+    // clang-format on
     {"d15", 0x7ff4d00d00000015ull},
 };
 // The convention leaves bits 32-63 of an int argument undefined.

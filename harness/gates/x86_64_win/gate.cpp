@@ -25,9 +25,11 @@ const DWORD kGateException = 0xE042584C;
 
 // The values the gate loads, in the order it stores them.
 const testhost::detail::CalleeSaved kCalleeSaved[8] = {
+    // clang-format off
     {"rbx", 0xb0b0000011111111ull}, {"rbp", 0xb0b0000022222222ull}, {"rdi", 0xb0b0000033333333ull},
     {"rsi", 0xb0b0000044444444ull}, {"r12", 0xb0b0000055555555ull}, {"r13", 0xb0b0000066666666ull},
     {"r14", 0xb0b0000077777777ull}, {"r15", 0xb0b0000088888888ull},
+    // clang-format on
 };
 
 void addXmmProblem(std::vector<std::string> *problems, const char *name, const uint64_t seen[2],

@@ -21,9 +21,11 @@ namespace {
 
 // Class numbers of the classic host interface.
 enum ClassicClass {
+    // clang-format off
     kUnknown = 0, kCell = 1, kStruct = 2, kLogical = 3, kChar = 4, kVoid = 5, kDouble = 6,
     kSingle = 7, kInt8 = 8, kUint8 = 9, kInt16 = 10, kUint16 = 11, kInt32 = 12, kUint32 = 13,
     kInt64 = 14, kUint64 = 15, kFunction = 16,
+    // clang-format on
 };
 
 // Octave's mex.h spells its array handle as void: the classic handle the

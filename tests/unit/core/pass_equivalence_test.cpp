@@ -185,8 +185,10 @@ TEST(PassEquivalence, RandomShapesGiveTheStraightforwardBits) {
 TEST(PassEquivalence, LongFootprints) {
     Rng rng(7);
     const Shape kShapes[] = {
+        // clang-format off
         {3000, 9, 1, 9, 1}, {3000, 17, 2, 17, 2}, {2999, 8, 5, 8, 1}, {1025, 3, 3, 3, 1}, {600, 11, 599, 11, 1},
         {100000, 2, 7, 2, 1}, {9, 3000, 9, 1, 1}, {300, 2999, 300, 5, 2}, {5, 1025, 7, 3, 1},
+        // clang-format on
     };
     for (const Shape &s : kShapes) EXPECT_TRUE(everyKernelGivesTheBits(rng, s, 0, 0));
 }
@@ -214,8 +216,10 @@ TEST(PassEquivalence, ShrinksByTwo) {
     const struct {
         int32_t inLen, outLen;
         bool halves;
+    // clang-format off
     } kTables[] = {{2, 1, true},   {18, 9, true},   {100000, 50000, true}, {2 * 1048573, 1048573, true},
                    {19, 9, false}, {17, 9, false}, {9, 9, false}};
+    // clang-format on
     for (const auto &c : kTables) {
         Taps t;
         buildTaps(c.inLen, c.outLen, &t);
@@ -232,15 +236,19 @@ TEST(PassEquivalence, ShrinksByTwo) {
         mxFree(t.allocation);
     }
     Rng rng(22);
+    // clang-format off
     const Shape kShapes[] = {{2, 3, 1, 3, 1},     {16, 5, 8, 5, 2},  {18, 7, 9, 7, 1},  {46, 17, 23, 9, 3},
                              {1000, 33, 500, 17, 3}, {2468, 9, 1234, 4, 1}, {19, 9, 9, 9, 1}, {31, 8, 16, 8, 1}};
+    // clang-format on
     for (const Shape &s : kShapes) EXPECT_TRUE(everyKernelGivesTheBits(rng, s, 0, 0));
     // In blocks of rows, the blocks ending on odd outputs.
     EXPECT_TRUE(everyKernelGivesTheBits(rng, {2 * 9001, 5, 9001, 3, 2}, 0, 777, 0));
     // Both ways (a 2x2 box, made without a strip): runs of every length
     // around the register widths, one column, many planes.
+    // clang-format off
     const Shape kBoxes[] = {{2, 2, 1, 1, 1},   {4, 6, 2, 3, 2},     {14, 2, 7, 1, 1},   {18, 34, 9, 17, 3},
                             {34, 16, 17, 8, 1}, {480, 64, 240, 32, 2}, {2000, 8, 1000, 4, 3}};
+    // clang-format on
     for (const Shape &s : kBoxes) EXPECT_TRUE(everyKernelGivesTheBits(rng, s, 0, 0));
 }
 
@@ -252,8 +260,10 @@ TEST(PassEquivalence, EnlargementsByTwo) {
     const struct {
         int32_t inLen, outLen;
         bool doubles;
+    // clang-format off
     } kTables[] = {{2, 4, true}, {3, 6, true}, {9, 18, true}, {50000, 100000, true},
                    {1, 2, false}, {9, 17, false}, {9, 19, false}, {18, 9, false}};
+    // clang-format on
     for (const auto &c : kTables) {
         Taps t;
         buildTaps(c.inLen, c.outLen, &t);
@@ -261,9 +271,11 @@ TEST(PassEquivalence, EnlargementsByTwo) {
         mxFree(t.allocation);
     }
     Rng rng(2002);
+    // clang-format off
     const Shape kShapes[] = {{2, 3, 4, 3, 1},    {9, 17, 18, 17, 3},    {16, 9, 32, 9, 1},    {17, 8, 34, 16, 1},
                              {18, 5, 36, 5, 2},  {33, 3, 66, 7, 1},     {480, 11, 960, 22, 2}, {1001, 3, 2002, 5, 1},
                              {40, 8, 81, 8, 1},  {40, 8, 79, 8, 1}};
+    // clang-format on
     for (const Shape &s : kShapes) EXPECT_TRUE(everyKernelGivesTheBits(rng, s, 0, 0));
     for (int32_t rowBlock : {5, 6, 7, 33})
         EXPECT_TRUE(everyKernelGivesTheBits(rng, {70, 9, 140, 5, 2}, 0, rowBlock, 0)) << rowBlock;
@@ -277,9 +289,11 @@ TEST(PassEquivalence, EnlargementsByTwo) {
 TEST(PassEquivalence, TablesInChunksAreTheWholeTable) {
     const struct {
         int32_t inLen, outLen;
+    // clang-format off
     } kTables[] = {{1000, 2000}, {1000, 2999}, {3, 2000}, {1, 7},      {9000, 3330}, {9000, 3000},
                    {5, 1},       {7, 7},       {0, 5},    {5, 0},      {0, 0},       {2147, 1000},
                    {4000037, 1300001}};
+    // clang-format on
     for (const auto &c : kTables) {
         Taps whole;
         buildTaps(c.inLen, c.outLen, &whole);
@@ -321,10 +335,12 @@ TEST(PassEquivalence, TablesInChunksAreTheWholeTable) {
 TEST(PassEquivalence, ColumnsInChunksAndShortColumns) {
     Rng rng(2048);
     const StripCase kCases[] = {
+        // clang-format off
         {{1, 3000, 2, 6000, 1}, 0, 0},     {{1, 3000, 2, 6000, 2}, 1024, 0},  {{1, 3000, 2, 6000, 1}, 1023, 0},
         {{3, 12000, 1, 4440, 3}, 0, 0},    {{3, 12000, 1, 4440, 1}, 7, 0},    {{2, 4096, 2, 4095, 1}, 2048, 0},
         {{5, 4097, 1, 4097, 1}, 0, 0},     {{2, 8192, 1, 2048, 1}, 0, 0},     {{4, 2049, 2, 6000, 2}, 0, 0},
         {{7, 3000, 9, 5000, 1}, 0, 4},     {{9, 2100, 5, 2100, 2}, 0, 3},     {{1, 2, 1, 6000, 1}, 0, 0},
+        // clang-format on
     };
     for (const auto &c : kCases) EXPECT_TRUE(everyKernelGivesTheBits(rng, c.shape, c.stripCols, c.rowBlock));
     const Shape kBoxes[] = {{2, 2, 1, 1, 2}, {2, 6, 1, 3, 1}, {2, 16, 1, 8, 1}, {2, 18, 1, 9, 3}, {2, 20002, 1, 10001, 2}};
@@ -341,12 +357,14 @@ TEST(PassEquivalence, ColumnsInChunksAndShortColumns) {
 TEST(PassEquivalence, LinesOfOneSample) {
     Rng rng(1000000);
     const StripCase kCases[] = {
+        // clang-format off
         {{1, 1, 1, 1, 1}, 0, 0},        {{1, 9, 1, 9, 2}, 0, 0},          {{1, 17, 1, 5, 1}, 0, 0},
         {{1, 40001, 1, 12001, 1}, 0, 0}, {{1, 40001, 1, 40001, 1}, 0, 0},  {{1, 1000, 1, 2999, 3}, 0, 0},
         {{1, 7, 2, 7, 1}, 0, 0},        {{1, 31, 5, 13, 2}, 0, 0},         {{1, 3000, 3, 1001, 1}, 0, 0},
         {{1, 300, 1, 97, 2}, 5, 0},     {{1, 300, 7, 301, 1}, 9, 3},       {{1, 0, 1, 0, 1}, 0, 0},
         {{1, 0, 1, 5, 2}, 0, 0},        {{1, 3, 1, 2000, 1}, 0, 0},        {{1, 100000, 1, 99999, 1}, 0, 0},
         {{1, 2147, 1, 1000, 2}, 0, 0},  {{1, 5, 1, 0, 1}, 0, 0},
+        // clang-format on
     };
     for (const auto &c : kCases) EXPECT_TRUE(everyKernelGivesTheBits(rng, c.shape, c.stripCols, c.rowBlock));
     // The two values that tell the forms apart. Enlarged columns keep the
@@ -383,6 +401,7 @@ TEST(PassEquivalence, LinesResizedAlongGiveTheWalksBits) {
     const struct {
         int32_t inLen, outLen, nPlanes;
     } kCases[] = {
+        // clang-format off
         {1000, 999, 1},    {40001, 40000, 1},   {100003, 30001, 2},  {1000003, 300001, 1}, {997, 250, 1},
         {1000, 201, 2},    {1000, 143, 1},      {1000, 126, 1},      {1000, 125, 1},       {1000, 124, 1},
         {2000, 1000, 1},   {3003, 1001, 1},     {4004, 1001, 1},     {7007, 1001, 1},      {12287, 4096, 1},
@@ -390,13 +409,18 @@ TEST(PassEquivalence, LinesResizedAlongGiveTheWalksBits) {
         {9, 4, 1},         {13, 4, 1},          {17, 5, 3},          {21, 6, 1},           {31, 9, 1},
         {302, 97, 1},      {303, 98, 1},        {304, 99, 1},        {305, 100, 1},        {7, 0, 1},
         {7, 1, 1},         {100000, 1, 1},      {1, 1, 2},           {2097152, 2097026, 1},
+        // clang-format on
         // Enlarged the same way, four outputs at a time between the repeated
         // ends: x2, just above 1, x1000 (five hundred outputs before sample 0),
         // primes, lines of one and two samples, every count modulo four.
+        // clang-format off
         {100000, 200000, 1}, {99999, 100000, 1}, {9, 9000, 1},     {2003, 7919, 2},  {1, 9, 1},
         {2, 9, 1},           {3, 10, 1},          {5, 21, 1},      {5, 22, 1},       {5, 23, 1},
+        // clang-format on
         // An empty line, made empty or longer (+0 throughout).
+        // clang-format off
         {0, 0, 1},           {0, 5, 2},
+        // clang-format on
     };
     for (const auto &c : kCases) {
         EXPECT_TRUE(everyKernelGivesTheBits(rng, {1, c.inLen, 1, c.outLen, c.nPlanes}, 0, 0));
@@ -479,8 +503,10 @@ TEST(PassEquivalence, LinesResizedAlongGiveTheWalksBits) {
 // input column at all (zeros).
 TEST(PassEquivalence, LongSides) {
     Rng rng(99);
+    // clang-format off
     const Shape kShapes[] = {{5, 3000, 3, 1, 1}, {3000, 5, 7000, 9, 1}, {2, 40000, 9, 16001, 1},
                              {40000, 2, 1, 3, 1}, {4, 0, 5, 3, 1}, {0, 4, 3, 5, 2}};
+    // clang-format on
     for (const Shape &s : kShapes) EXPECT_TRUE(everyKernelGivesTheBits(rng, s, 0, 0));
 }
 
@@ -489,8 +515,10 @@ TEST(PassEquivalence, LongSides) {
 // rows, and every plane goes through each block, in batches of planes.
 TEST(PassEquivalence, StripsInBlocksOfRows) {
     Rng rng(2718);
+    // clang-format off
     const Shape kShapes[] = {{100000, 3, 70001, 5, 2}, {30000, 2, 70001, 1, 2}, {9000, 40, 9001, 23, 1},
                              {20000, 40, 8500, 17, 2}, {100000, 8, 50000, 4, 3}};
+    // clang-format on
     for (const Shape &s : kShapes) EXPECT_TRUE(everyKernelGivesTheBits(rng, s, 0, 0));
     // Blocks made for two planes at a time, the last batch one plane short.
     EXPECT_TRUE(everyKernelGivesTheBits(rng, {30000, 9, 20001, 5, 5}, 0, 0, 2));

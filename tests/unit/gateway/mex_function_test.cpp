@@ -155,22 +155,28 @@ const ArgumentCase kArgumentCases[] = {
     {"empty_integer_scale", testhost::kDouble, {{testhost::kInt32, {1, 0}, 0}}, MSG_SCALE_NOT_SCALAR},
     {"planes_scale", testhost::kDouble, {{testhost::kDouble, {1, 1, 2}, 2}}, MSG_SCALE_NOT_SCALAR},
     // Before the element limit that scale 46341 would reach.
+    // clang-format off
     {"vector_scale_over_the_limit", testhost::kDouble, {{testhost::kDouble, {1, 2}, 46341}},
      MSG_SCALE_NOT_SCALAR},
+    // clang-format on
     {"single_a_cell_scale", testhost::kSingle, {{testhost::kCell, {1, 1}, 0}}, MSG_BAD_A},
     // Text anywhere is named before the other places' faults.
+    // clang-format off
     {"cell_rows_char_cols", testhost::kDouble, {{testhost::kCell, {1, 1}, 0}, {testhost::kChar, {1, 3}, 98}},
      MSG_TEXT_ARGUMENT},
     {"vector_rows_char_cols", testhost::kDouble, {{testhost::kDouble, {1, 2}, 240}, {testhost::kChar, {1, 3}, 98}},
      MSG_TEXT_ARGUMENT},
+    // clang-format on
     {"single_a_char_scale", testhost::kSingle, {{testhost::kChar, {1, 3}, 98}}, MSG_BAD_A},
     {"vector_rows", testhost::kDouble, {{testhost::kDouble, {2, 1}, 2}, kTwo}, MSG_ROWS_NOT_SCALAR},
     {"function_cols", testhost::kDouble, {kTwo, {testhost::kFunction, {1, 1}, 0}}, MSG_COLS_NOT_SCALAR},
     {"logical_cols", testhost::kDouble, {kTwo, {testhost::kLogical, {1, 1}, 1}}, MSG_COLS_NOT_SCALAR},
     {"empty_cols", testhost::kDouble, {kTwo, {testhost::kUint8, {0, 1}, 0}}, MSG_COLS_NOT_SCALAR},
     // Before the values are checked.
+    // clang-format off
     {"nan_rows_struct_cols", testhost::kDouble, {{testhost::kDouble, {1, 1}, kNaN}, {testhost::kStruct, {1, 1}, 0}},
      MSG_COLS_NOT_SCALAR},
+    // clang-format on
 };
 
 void PrintTo(const ArgumentCase &c, std::ostream *os) { *os << c.name; }

@@ -45,11 +45,13 @@ TEST(SizeRules, WholeSizeTruncatesAndBounds) {
         SizeStatus status;
         int size;
     } cases[] = {
+        // clang-format off
         {2.9, kSizeOk, 2},          {3.99, kSizeOk, 3},
         {-0.5, kSizeOk, 0},         {-0.0, kSizeOk, 0},
         {-0.9999999999999999, kSizeOk, 0}, {-1.0, kSizeNegative, 0},
         {-1e300, kSizeNegative, 0}, {2147483647.9, kSizeOk, 2147483647},
         {2147483648.0, kSizeTooLarge, 0}, {1e300, kSizeTooLarge, 0},
+        // clang-format on
     };
     for (const auto &c : cases) {
         int32_t size = -7;

@@ -18,9 +18,11 @@ namespace {
 
 // An operation of ours with every Ours (int or size_t), and every pointer
 // to one, read as mwSize.
+// clang-format off
 template <class Ours, class T> struct AsMwSize { using type = T; };
 template <class Ours> struct AsMwSize<Ours, Ours> { using type = mwSize; };
 template <class Ours> struct AsMwSize<Ours, const Ours *> { using type = const mwSize *; };
+// clang-format on
 template <class Ours, class F> struct AsMwSizeFunction;
 template <class Ours, class R, class... A> struct AsMwSizeFunction<Ours, R(A...)> {
     using type = typename AsMwSize<Ours, R>::type(typename AsMwSize<Ours, A>::type...);
@@ -54,12 +56,12 @@ using AsOctave = typename AsMwSizeFunction<typename std::conditional<size64, siz
 #define OCTAVE_NAME_mxFree mxFree
 #define OCTAVE_NAME_ceil ceil
 
-#define CHECK_libmx(ret, name, params)                                                                  \
+#define CHECK_libmx(ret, name, params)                                                                         \
     static_assert(std::is_same<decltype(&OCTAVE_NAME_##name), AsOctave<isSize64(#name), ret params> *>::value, \
                   #name " is declared otherwise by the host");
 #define CHECK_libmex CHECK_libmx
 // The maths functions are overloaded in C++: the C one must be among them.
-#define CHECK_libc(ret, name, params)                                                                   \
+#define CHECK_libc(ret, name, params)                                                                            \
     static_assert(std::is_same<decltype(static_cast<ret(*) params>(&OCTAVE_NAME_##name)), ret(*) params>::value, \
                   #name " is declared otherwise by the C library");
 #define BOXLERP_HOST_OPERATION(lib, ret, name, params) CHECK_##lib(ret, name, params)
