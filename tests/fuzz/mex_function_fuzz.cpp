@@ -174,8 +174,8 @@ bool isModuleMessage(const std::string &m) {
         MSG_INPUT_COUNT,       MSG_OUTPUT_COUNT,     MSG_BAD_A,           MSG_SCALE_NOT_NUMERIC,
         MSG_SCALE_NOT_SCALAR,  MSG_ROWS_NOT_SCALAR,  MSG_COLS_NOT_SCALAR, MSG_NOT_FINITE,
         MSG_NEGATIVE_SIZE,     MSG_SIZE_TOO_LARGE,   MSG_SPARSE_A,        MSG_EMPTY_DIMENSION,
-        // clang-format on
         MSG_TOO_MANY_ELEMENTS, MSG_TEXT_ARGUMENT,
+        // clang-format on
     };
     for (const char *k : kMessages)
         if (m == k) return true;

@@ -289,7 +289,9 @@ TEST_P(Sized, GivesTheRuleSizeAndKeepsAConstant) {
     // to one, an empty result nothing.
     const bool box = c.dims[0] == 2 * c.outDims[0] && c.dims[1] == 2 * c.outDims[1];
     const bool line = (c.dims[0] == 1 && c.outDims[0] == 1) || (c.dims[1] == 1 && c.outDims[1] == 1);
+    // clang-format off
     EXPECT_EQ(r.outcome.blocksAllocated, testhost::elementCount(r.b.get()) ? (line ? 1 : box ? 2 : 3) : 0);
+    // clang-format on
     EXPECT_EQ(r.outcome.arraysCreated, 1);
     const double *data = (const double *)testhost::realData(r.b.get());
     for (size_t i = 0; i < testhost::elementCount(r.b.get()); ++i) ASSERT_NEAR(data[i], 3.0, 4e-15) << i;
