@@ -8,7 +8,7 @@
 #include <stdint.h>
 
 #include "lanes.h"
-#include "resize_job.h"
+#include "kernels.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // (lanes.h) and compiled once per instruction set by the kernel_*.cpp
 // files, each after it has enabled its instruction set. Everything here has
 // internal linkage, so no copy built for a wider instruction set can stand
-// in for another. The schedule (resize_strips.cpp) has chosen the call's
+// in for another. The schedule (schedule.cpp) has chosen the call's
 // path, the first pass, the strip width, row block and plane batch; the
 // kernel follows the job.
 //
@@ -19,7 +19,7 @@
 //   plane batch   the planes a row block is made for at a time
 //   taps, span    the compact table; per output, the inputs it reads (taps.h)
 //   first pass    how the strip is made: tile, halving, doubling, grouped,
-//                 lines of one sample (FirstPass, resize_job.h)
+//                 lines of one sample (FirstPass, kernels.h)
 //
 // Both passes are fused in strips of columns. Two whole passes would write
 // the intermediate to memory and read it back. Here a run of result columns
@@ -47,8 +47,8 @@
 
 #include "group_pass.h"
 #include "lanes.h"
-#include "one_row.h"
-#include "resize_job.h"
+#include "one_line.h"
+#include "kernels.h"
 #include "table_walk.h"
 
 namespace {
@@ -387,7 +387,7 @@ struct Kernel {
 
     // A shrink of one row or one column: four outputs at a time where the
     // kernel has AVX and an output's whole pieces fit the slots
-    // (one_row.h), else the walk; the caller finishes the sums.
+    // (one_line.h), else the walk; the caller finishes the sums.
     template <class Sink>
     static void oneLineArea(Sink &sink, int32_t inLen, int32_t outLen) {
 #if defined(BOXLERP_HAVE_ONE_ROW_AVX)
@@ -402,7 +402,7 @@ struct Kernel {
     }
 
     // One line of inLen samples made outLen, into a sink that forms each
-    // result from the walk's records as the two passes would (one_row.h):
+    // result from the walk's records as the two passes would (one_line.h):
     // four outputs at a time where the kernel has AVX, else the walk.
     template <class Sink>
     static void oneLine(Sink &sink, int32_t inLen, int32_t outLen) {
@@ -534,7 +534,7 @@ struct Kernel {
         case kDoublingPass: eachPlane<doublingPass>(job, src, p0, p1, n, k0, k1, stripPlane, tile); return;
         case kSingleSamplePass: eachPlane<singleSamplePass>(job, src, p0, p1, n, k0, k1, stripPlane, tile); return;
         case kGroupedPass:
-            // Chosen only for the AVX-512 kernel (resize_strips.cpp): the
+            // Chosen only for the AVX-512 kernel (schedule.cpp): the
             // other lanes' GroupPass makes nothing. Each group is set up
             // once for the whole plane batch.
             if (lerp) GroupPass<L>::template run<kLerpTaps>(job, src, p0, p1, n, k0, k1, job.strip, stripPlane);

@@ -1,7 +1,7 @@
 // One resize as the kernels take it: the arrays, the compact tables and the
 // schedule's choices. Not in the module's interface.
-#ifndef BOXLERP_RESIZE_JOB_H
-#define BOXLERP_RESIZE_JOB_H
+#ifndef BOXLERP_KERNELS_H
+#define BOXLERP_KERNELS_H
 
 #include <stdint.h>
 
@@ -19,7 +19,7 @@ enum { kWindow = 256 };
 enum Isa : int32_t { kIsaScalar, kIsaSse2, kIsaAvx, kIsaAvx512, kIsaNeon };
 
 // How a call is made: the strips, or one of the shortcuts that need no
-// strip. Chosen once per call by the schedule (resize_strips.cpp).
+// strip. Chosen once per call by the schedule (schedule.cpp).
 enum CallPath : int32_t {
     kStripPath,      // both passes, fused in strips
     kOneRowPath,     // one row made one row: the columns' walk feeds the sums (Kernel::oneRow)

@@ -5,7 +5,7 @@
 #include "cpu_features.h"
 #include "float_env.h"
 #include "hostapi/mex_api.h"
-#include "resize_job.h"
+#include "kernels.h"
 #include "schedule_for_tests.h"
 
 namespace {
