@@ -21,7 +21,6 @@ namespace {
 // pick, take the tile.
 template <class L>
 struct GroupPass {
-    enum { kPicks = 0 };
     static bool fits(const Taps &) { return false; }
     template <TapKind K>
     static void run(const ResizeJob &, const double *, int32_t, int32_t, int32_t, int32_t, int32_t, double *,
@@ -31,7 +30,7 @@ struct GroupPass {
 #if defined(BOXLERP_LANE_AVX512)
 template <>
 struct GroupPass<Avx512Lane> {
-    enum { kPicks = 1, kOutputs = 8, kSpan = 32, kMaxTaps = 4 };
+    enum { kOutputs = 8, kSpan = 32, kMaxTaps = 4 };
 
     static bool fits(const Taps &t) {
         if (t.maxCount > kMaxTaps) return false;

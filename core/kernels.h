@@ -22,9 +22,9 @@ enum Isa : int32_t { kIsaScalar, kIsaSse2, kIsaAvx, kIsaAvx512, kIsaNeon };
 // strip. Chosen once per call by the schedule (schedule.cpp).
 enum CallPath : int32_t {
     kStripPath,      // both passes, fused in strips
-    kOneRowPath,     // one row made one row: the columns' walk feeds the sums (Kernel::oneRow)
-    kBoxPath,        // a shrink by exactly two both ways: no strip (Kernel::boxPass)
-    kOneColumnPath   // one column made one column: the rows' walk feeds the sums (Kernel::oneColumn)
+    kOneRowPath,     // one row made one row: the columns' walk feeds the sums (oneRow, one_line.h)
+    kBoxPath,        // a shrink by exactly two both ways: no strip (box_pass.h)
+    kOneColumnPath   // one column made one column: the rows' walk feeds the sums (oneColumn, one_line.h)
 };
 
 // The first pass of the strip path, chosen once per call by the schedule

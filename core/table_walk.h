@@ -26,7 +26,7 @@ static inline int32_t ceilIndex(double x) {
 // alone: pos is the centre of output jBegin as the walk from output 0
 // holds it there (measured from the centre of input 0), and is left as
 // that of jEnd. sink.lerp(k, i0, i1, w0, w1) for every output k in order.
-// A caller that makes some outputs its own way (Kernel::oneRow) hands the
+// A caller that makes some outputs its own way (oneRow, one_line.h) hands the
 // rest to this same walk, from the position its own additions reached.
 template <class Sink>
 void walkLerpOutputs(int32_t inLen, double step, int32_t jBegin, int32_t jEnd, double &pos, Sink &sink) {
@@ -96,7 +96,7 @@ static inline int32_t maxWholePieces(int32_t inLen, int32_t outLen) {
 // the walk from output 0 holds it there, and is left as that of jEnd.
 // sink.piece(k, i, w) for every piece of input sample i in output k,
 // outputs in order and each output's samples ascending and consecutive.
-// A caller that makes some outputs its own way (Kernel::oneRow) hands the
+// A caller that makes some outputs its own way (oneRow, one_line.h) hands the
 // rest to this same walk, from the state its own positions reached.
 template <class Sink>
 void walkAreaOutputs(int32_t inLen, double ratio, double step, int32_t jBegin, int32_t jEnd, double &start,

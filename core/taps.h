@@ -33,6 +33,11 @@ struct Taps {
     void *allocation;  // the one host allocation holding both, for mxFree
 };
 
+// The one weight of a table that halves: every piece's, the walk's weight of
+// a whole piece (walkRatio, 0.5 exactly), which buildHalvingTaps stores
+// alone and a table of buildTaps as its first weight.
+static inline double halvingWeight(const Taps &t) { return t.weight[0]; }
+
 // The table for inLen to outLen samples (enlarging when outLen > inLen), in
 // compact form, in one host allocation; the caller frees taps->allocation
 // with mxFree.
