@@ -52,21 +52,6 @@ struct ResizeJob {
     TapsWalk colsWalk;
 };
 
-// One row made one row (a row vector resized along its length): the
-// columns' walk feeds the sums, and there is no columns' table or strip.
-static inline bool makesOneRow(int32_t inRows, int32_t outRows) { return inRows == 1 && outRows == 1; }
-
-// One column made one column (a column vector resized along its length):
-// the rows' walk feeds the sums, and there is no rows' table or strip.
-static inline bool makesOneColumn(int32_t inCols, int32_t outCols) { return inCols == 1 && outCols == 1; }
-
-// A shrink by exactly two both ways: each result column is made straight
-// from two input columns, with tables of one weight and no strip.
-static inline bool halvesBothWays(int32_t inRows, int32_t inCols, int32_t outRows, int32_t outCols) {
-    return outRows > 0 && outCols > 0 && (int64_t)inRows == 2 * (int64_t)outRows &&
-           (int64_t)inCols == 2 * (int64_t)outCols;
-}
-
 // The kernels, one per instruction set, each defined in its own file
 // (kernel_*.cpp). A kernel that this compiler or target cannot build says
 // so (its *Built is false), and its resize does nothing and is never

@@ -1,28 +1,110 @@
-// The schedule of a resize: the compact tables, the call's path and first
-// pass, the strip and row block sizes from the cache the processor
-// reports, and the widest kernel it and the system support.
+// The schedule of a resize, in its steps: the call's path, the tables and
+// the strip it takes (sized in strip_sizes.cpp), what the processor offers,
+// the kernel that runs (the widest it and the system support) and the first
+// pass; then the kernel under the module's floating-point state, and the
+// release of what was taken.
 #include "boxlerp_core.h"
 #include "cpu_features.h"
 #include "float_env.h"
 #include "hostapi/mex_api.h"
 #include "kernels.h"
 #include "schedule_for_tests.h"
+#include "strip_sizes.h"
+#include "table_walk.h"
 
 namespace {
 
-// The strip and the input columns being read stay in the second-level
-// cache: a quarter of it, at most 256 KiB (larger strips measured slower on
-// a 2 MiB cache). 32-bit arithmetic only: a 64-bit division would need a
-// helper from the compiler's runtime on 32-bit x86.
-const int32_t kMaxStripBytes = 256 * 1024;
-const int32_t kMinStripBytes = 64 * 1024;
-// Two blocks of eight columns for the first pass, where columns allow.
-const int32_t kMinStripCols = 2 * kBlock;
-// A strip up to four times that is made whole (splitting it measured
-// slower); a larger one a row block at a time, of about a strip's worth
-// and at least kMinRowBlock rows.
-const int32_t kWholeStrips = 4;
-const int32_t kMinRowBlock = 256;
+ResizeJob jobOf(const double *src, double *dst, int32_t inRows, int32_t inCols, int32_t outRows, int32_t outCols,
+                int32_t nPlanes) {
+    ResizeJob job;
+    job.src = src;
+    job.dst = dst;
+    job.strip = nullptr;
+    job.inRows = inRows;
+    job.inCols = inCols;
+    job.outRows = outRows;
+    job.outCols = outCols;
+    job.nPlanes = nPlanes;
+    return job;
+}
+
+// The call's path. One row made one row takes neither the columns' table
+// nor a strip: the kernel walks the table as it sums (oneRow); one column
+// made one column likewise takes no rows' table (oneColumn). A shrink by
+// two both ways takes the tables' one weights and no strip (the box pass).
+// A first pass forced from outside takes the strips.
+CallPath choosePath(const ScheduleRequest &request, const ResizeJob &job) {
+    if (request.firstPass != kAnyFirstPass) return kStripPath;
+    if (job.inRows == 1 && job.outRows == 1) return kOneRowPath;
+    if (job.inCols == 1 && job.outCols == 1) return kOneColumnPath;
+    if (shrinksByTwo(job.inRows, job.outRows) && shrinksByTwo(job.inCols, job.outCols)) return kBoxPath;
+    return kStripPath;
+}
+
+// The forms a path takes its tables in, from the host.
+enum TableForm : int32_t {
+    kNoTable,       // the path reads none
+    kWholeTable,    // buildTaps
+    kHalvingTable,  // buildHalvingTaps: its one weight, all the halving and box passes read
+    kChunkedTable   // buildTapsChunked: its first chunk, and the strips walk the rest
+};
+
+// What a path takes from the host, written once: the building and the
+// release of its tables and strip both follow it.
+struct PathTakes {
+    TableForm rows, cols;
+    bool strip;
+};
+
+PathTakes whatPathTakes(const ScheduleRequest &request, const ResizeJob &job) {
+    // On the strips, a shrink of the rows by two takes the halving pass
+    // unless another first pass is forced.
+    const bool halving = shrinksByTwo(job.inRows, job.outRows) &&
+                         (request.firstPass == kAnyFirstPass || request.firstPass == kHalvingPass);
+    PathTakes t;
+    t.strip = false;
+    switch (job.path) {
+    case kOneRowPath: t.rows = kWholeTable, t.cols = kNoTable; break;
+    case kOneColumnPath: t.rows = kNoTable, t.cols = kWholeTable; break;
+    case kBoxPath: t.rows = kHalvingTable, t.cols = kHalvingTable; break;
+    case kStripPath: t.rows = halving ? kHalvingTable : kWholeTable, t.cols = kChunkedTable, t.strip = true; break;
+    }
+    return t;
+}
+
+// One table in its form; the chunked one also leaves its walk paused.
+void takeTable(TableForm form, int32_t inLen, int32_t outLen, int32_t chunk, Taps *taps, TapsWalk *walk) {
+    switch (form) {
+    case kNoTable: *taps = Taps(); return;
+    case kWholeTable: buildTaps(inLen, outLen, taps); return;
+    case kHalvingTable: buildHalvingTaps(inLen, outLen, taps); return;
+    case kChunkedTable: buildTapsChunked(inLen, outLen, chunk, taps, walk); return;
+    }
+}
+
+// The rows' table, then the columns'.
+void takeTables(const PathTakes &takes, ResizeJob *job) {
+    takeTable(takes.rows, job->inRows, job->outRows, job->outRows, &job->rows, nullptr);
+    takeTable(takes.cols, job->inCols, job->outCols, columnChunk(job->inRows, job->outRows, job->outCols), &job->cols,
+              &job->colsWalk);
+}
+
+// Sized by the cache, and at most the whole intermediate, which the entry
+// point has checked against the element limit.
+void takeStrip(const PathTakes &takes, const ScheduleRequest &request, int32_t l2Bytes, ResizeJob *job) {
+    if (!takes.strip) return;
+    sizeStrips(request.stripCols, request.rowBlock, request.planeBatch, l2Bytes, job);
+    job->strip = (double *)mxCalloc((size_t)job->rowBlock * (size_t)job->stripCols * (size_t)job->planeBatch,
+                                    sizeof(double));
+}
+
+// Everything taken, in the reverse order.
+void releaseTables(const PathTakes &takes, ResizeJob *job) {
+    if (takes.strip) mxFree(job->strip);
+    if (takes.cols != kNoTable) mxFree(job->cols.allocation);
+    if (takes.rows != kNoTable) mxFree(job->rows.allocation);
+}
+
 // Calls that make fewer first-pass outputs than this do not ask the
 // processor anything (see queryCpu) and keep to the baseline.
 const int64_t kAskFromOutputs = 65536;
@@ -31,30 +113,6 @@ const int64_t kAskFromOutputs = 65536;
 // kernels, which repays the three questions (a few microseconds in a
 // guest) from about a thousand.
 const int64_t kAskFromLineOutputs = 2048;
-// The columns' table is made this many outputs at a time as the strips
-// reach them: 28-60 KB of spans and weights at the usual factors, which
-// stay in the second-level cache from the walk to the second pass, where a
-// whole table of a long row of results (2000000 outputs: 56 MB) would be
-// written on fresh pages and read back from memory.
-const int32_t kColumnChunk = 2048;
-// A strip that straddles two chunks is made in two parts, and the input
-// columns both parts read get their first pass twice: a few columns of
-// inRows samples each. A chunk is therefore at least this many times
-// inRows / outRows outputs long, so that the repeat stays small beside the
-// chunk's own second pass (chunk * outRows results). A shrink of long
-// columns to a few rows, with columns enlarged many times (2162945x2 to
-// 1x46341), otherwise made the first pass of its two columns once per chunk.
-const int32_t kChunkOverRowRatio = 16;
-
-// The columns' chunk for this call: kColumnChunk, or longer where the rows
-// shrink so much that a straddling strip's first pass would outweigh it.
-// 32-bit arithmetic only, as for the strips.
-int32_t columnChunk(int32_t inRows, int32_t outRows, int32_t outCols) {
-    const int32_t ratio = outRows > 0 ? inRows / outRows : inRows;
-    if (ratio > outCols / kChunkOverRowRatio) return outCols;
-    const int32_t chunk = kChunkOverRowRatio * ratio > kColumnChunk ? kChunkOverRowRatio * ratio : kColumnChunk;
-    return chunk < outCols ? chunk : outCols;
-}
 
 CpuFacts baselineCpu() {
     CpuFacts f;
@@ -69,45 +127,21 @@ CpuFacts baselineCpu() {
     return f;
 }
 
-int32_t stripDoublesFor(int32_t l2Bytes) {
-    int32_t bytes = l2Bytes > 0 ? l2Bytes / 4 : kMaxStripBytes;
-    if (bytes > kMaxStripBytes) bytes = kMaxStripBytes;
-    if (bytes < kMinStripBytes) bytes = kMinStripBytes;
-    return bytes / (int32_t)sizeof(double);
-}
-
-// Strip columns, row blocks and plane batches for this job, unless the
-// request names them.
-void sizeStrips(const ScheduleRequest &request, int32_t l2Bytes, ResizeJob *job) {
-    const int32_t stripDoubles = stripDoublesFor(l2Bytes);
-    int32_t cols = request.stripCols;
-    if (cols <= 0) {
-        cols = stripDoubles / job->outRows;
-        if (cols < kMinStripCols) cols = kMinStripCols;
-    }
-    if (cols > job->inCols) cols = job->inCols;
-    // A strip holds every input column of each result column it makes.
-    if (cols < job->cols.maxCount) cols = job->cols.maxCount;
-    job->stripCols = cols;
-    int32_t rows = job->outRows, planes = 1;
-    const int32_t stripRows = cols > 0 ? stripDoubles / cols : 0;  // rows of one plane's strip
-    if (request.rowBlock > 0) {
-        rows = request.rowBlock < job->outRows ? request.rowBlock : job->outRows;
-        planes = rows > 0 ? stripRows / rows : 1;
-    } else if (cols > 0 && job->outRows > kWholeStrips * stripRows) {
-        // Row blocks of at least kMinRowBlock rows, for as many planes as a
-        // strip then holds.
-        planes = stripRows / kMinRowBlock;
-        if (planes > job->nPlanes) planes = job->nPlanes;
-        if (planes < 1) planes = 1;
-        rows = stripRows / planes;
-        if (rows < kMinRowBlock) rows = kMinRowBlock;
-    }
-    if (request.planeBatch > 0) planes = request.planeBatch;
-    if (planes > job->nPlanes) planes = job->nPlanes;
-    if (planes < 1) planes = 1;
-    job->planeBatch = rows < job->outRows ? planes : 1;
-    job->rowBlock = rows;
+// What the processor offers, asked only where the answer can repay the
+// question; only the strips are sized by the cache. A request for one
+// kernel always asks, so that it is never narrowed for want of asking. A
+// row or a column made one counts its samples (its first pass's outputs,
+// one per column for a row), and also asks from kAskFromLineOutputs
+// results.
+CpuFacts askProcessor(const ScheduleRequest &request, const ResizeJob &job) {
+    const bool line = job.path == kOneRowPath || job.path == kOneColumnPath;
+    const int64_t firstOutputs = job.path == kOneColumnPath ? (int64_t)job.inRows * job.nPlanes
+                                                            : (int64_t)job.outRows * job.inCols * job.nPlanes;
+    const int64_t lineResults = (int64_t)(job.path == kOneColumnPath ? job.outRows : job.outCols) * job.nPlanes;
+    const bool ask = request.isa != kIsaBest || firstOutputs >= kAskFromOutputs ||
+                     (line && lineResults >= kAskFromLineOutputs);
+    if (!ask) return baselineCpu();
+    return queryCpu(job.path == kStripPath ? kAskKernelAndCache : kAskKernel);
 }
 
 // The kernel that runs for isa: the widest one this build holds, up to it.
@@ -117,6 +151,23 @@ Isa builtKernel(Isa isa) {
     if (isa == kIsaNeon && neonBuilt()) return kIsaNeon;
     if (isa != kIsaScalar && isa != kIsaNeon && sse2Built()) return kIsaSse2;
     return kIsaScalar;
+}
+
+// The kernel that runs: the one asked for, or the preferred one, at most
+// the widest the processor offers and the widest built.
+Isa chooseKernel(const ScheduleRequest &request, Isa widest, const ResizeJob &job) {
+    Isa isa = request.isa == kIsaBest ? preferredKernel(widest) : request.isa;
+    if (isa > widest) isa = widest;
+    // AVX-512 pays where its first pass needs no tile (the halving pass or
+    // the grouped one, whatever the call's path). Through the tile its
+    // transposes cost per double what AVX's do, and on some processors its
+    // wide operations lower the clock: AVX measured faster there.
+    // A column made one column has no first pass of the strips (nor a
+    // rows' table to ask about): it keeps the kernel, as a row does.
+    const bool column = job.path == kOneColumnPath;
+    if (request.isa == kIsaBest && isa == kIsaAvx512 && !column && !job.rows.halves && !avx512Groups(job.rows))
+        isa = kIsaAvx;
+    return builtKernel(isa);
 }
 
 // Whether the grouped pass makes the rows' table: only the AVX-512 kernel
@@ -152,6 +203,15 @@ bool canMake(FirstPass pass, const ResizeJob &job, Isa isa) {
     return false;
 }
 
+// The first pass: the forced one where it can make the rows' table on the
+// kernel that runs, else the schedule's own. A column made one column has
+// none (it reports the tile).
+FirstPass firstPassFor(const ScheduleRequest &request, const ResizeJob &job, Isa isa) {
+    if (job.path == kOneColumnPath) return kTilePass;
+    if (request.firstPass != kAnyFirstPass && canMake(request.firstPass, job, isa)) return request.firstPass;
+    return chooseFirstPass(job, isa);
+}
+
 void runKernel(Isa isa, const ResizeJob &job) {
     switch (isa) {
     case kIsaScalar: resizeScalar(job); return;
@@ -182,77 +242,20 @@ Isa resizePlanesAs(const ScheduleRequest &request, const double *src, double *ds
         if (taken) taken->isa = kIsaScalar, taken->path = kStripPath, taken->firstPass = kTilePass;
         return kIsaScalar;
     }
-    ResizeJob job;
-    job.src = src;
-    job.dst = dst;
-    job.inRows = inRows;
-    job.inCols = inCols;
-    job.outRows = outRows;
-    job.outCols = outCols;
-    job.nPlanes = nPlanes;
-    // One row made one row takes neither the columns' table nor a strip:
-    // the kernel walks the table as it sums (Kernel::oneRow); one column
-    // made one column likewise takes no rows' table (Kernel::oneColumn). A
-    // shrink by two both ways takes the columns' one weight and no strip
-    // (Kernel::boxPass). A first pass forced from outside takes the strips.
-    const bool forced = request.firstPass != kAnyFirstPass;
-    job.path = forced ? kStripPath
-               : makesOneRow(inRows, outRows) ? kOneRowPath
-               : makesOneColumn(inCols, outCols) ? kOneColumnPath
-               : halvesBothWays(inRows, inCols, outRows, outCols) ? kBoxPath
-                                                                  : kStripPath;
-    // The halving pass reads nothing of its rows' table but the weight.
-    const bool halving = (int64_t)inRows == 2 * (int64_t)outRows && (!forced || request.firstPass == kHalvingPass);
-    if (job.path == kOneColumnPath) job.rows = Taps();
-    else if (halving) buildHalvingTaps(inRows, outRows, &job.rows);
-    else buildTaps(inRows, outRows, &job.rows);
-    job.cols = Taps();
-    if (job.path == kBoxPath) buildHalvingTaps(inCols, outCols, &job.cols);
-    else if (job.path == kStripPath) buildTapsChunked(inCols, outCols, columnChunk(inRows, outRows, outCols), &job.cols, &job.colsWalk);
-    else if (job.path == kOneColumnPath) buildTaps(inCols, outCols, &job.cols);
-    // A request for one kernel always asks, so that it is never narrowed for want of asking.
-    // A row or a column made one counts its samples (its first pass's
-    // outputs, one per column for a row), and also asks from
-    // kAskFromLineOutputs results.
-    const bool line = job.path == kOneRowPath || job.path == kOneColumnPath;
-    const int64_t firstOutputs = job.path == kOneColumnPath ? (int64_t)inRows * nPlanes
-                                                            : (int64_t)outRows * inCols * nPlanes;
-    const int64_t lineResults = (int64_t)(job.path == kOneColumnPath ? outRows : outCols) * nPlanes;
-    const bool ask = request.isa != kIsaBest || firstOutputs >= kAskFromOutputs ||
-                     (line && lineResults >= kAskFromLineOutputs);
-    // Only the strips are sized by the cache.
-    const CpuFacts cpu = !ask ? baselineCpu() : queryCpu(job.path == kStripPath ? kAskKernelAndCache : kAskKernel);
-    job.strip = nullptr;
-    if (job.path == kStripPath) {
-        sizeStrips(request, cpu.l2Bytes, &job);
-        // At most the whole intermediate, which the entry point has checked
-        // against the element limit.
-        job.strip = (double *)mxCalloc((size_t)job.rowBlock * (size_t)job.stripCols * (size_t)job.planeBatch,
-                                       sizeof(double));
-    }
-    Isa isa = request.isa == kIsaBest ? preferredKernel(cpu.widest) : request.isa;
-    if (isa > cpu.widest) isa = cpu.widest;
-    // AVX-512 pays where its first pass needs no tile (the halving pass or
-    // the grouped one, whatever the call's path). Through the tile its
-    // transposes cost per double what AVX's do, and on some processors its
-    // wide operations lower the clock: AVX measured faster there.
-    // A column made one column has no first pass of the strips (nor a
-    // rows' table to ask about): it keeps the kernel, as a row does.
-    const bool column = job.path == kOneColumnPath;
-    if (request.isa == kIsaBest && isa == kIsaAvx512 && !column && !job.rows.halves && !avx512Groups(job.rows))
-        isa = kIsaAvx;
-    isa = builtKernel(isa);
-    job.firstPass = column ? kTilePass
-                    : forced && canMake(request.firstPass, job, isa) ? request.firstPass
-                                                                      : chooseFirstPass(job, isa);
+    ResizeJob job = jobOf(src, dst, inRows, inCols, outRows, outCols, nPlanes);
+    job.path = choosePath(request, job);
+    const PathTakes takes = whatPathTakes(request, job);
+    takeTables(takes, &job);
+    const CpuFacts cpu = askProcessor(request, job);
+    takeStrip(takes, request, cpu.l2Bytes, &job);
+    const Isa isa = chooseKernel(request, cpu.widest, job);
+    job.firstPass = firstPassFor(request, job, isa);
     // The passes compute under the module's own state; every host call
     // here runs under the caller's.
     const FloatEnv caller = floatEnvEnter();
     runKernel(isa, job);
     floatEnvLeave(caller);
-    if (job.path == kStripPath) mxFree(job.strip);
-    if (job.path != kOneRowPath) mxFree(job.cols.allocation);
-    if (job.path != kOneColumnPath) mxFree(job.rows.allocation);
+    releaseTables(takes, &job);
     if (taken) taken->isa = isa, taken->path = job.path, taken->firstPass = job.firstPass;
     return isa;
 }

@@ -71,6 +71,14 @@ void walkLerp(int32_t inLen, int32_t outLen, Sink &sink) {
 // outLen / inLen: every whole piece's weight in an area walk.
 static inline double areaRatio(int32_t inLen, int32_t outLen) { return (double)outLen / (double)inLen; }
 
+// A shrink by exactly two: the ratio is 0.5 and the step 2, both exact, so
+// the walk takes its whole-step shortcut and output k is samples 2k and
+// 2k + 1, each with the one weight 0.5, with no partial piece. The halving
+// pass and the box pass rest on this.
+static inline bool shrinksByTwo(int32_t inLen, int32_t outLen) {
+    return outLen > 0 && (int64_t)inLen == 2 * (int64_t)outLen;
+}
+
 // Pieces this short (in input samples) are left out of an area sum.
 static const double kMinPiece = 0.001;
 

@@ -107,15 +107,9 @@ void buildTapsChunked(int32_t inLen, int32_t outLen, int32_t chunk, Taps *taps, 
     walkChunk(walk, taps);
     const Span *span = taps->span;
     const double *weight = taps->weight;
-    // A shrink by exactly two, every piece of one weight: the passes make
-    // it without a tile and with that weight in every lane.
-    bool halves = whole && !walk->interpolates && n > 0;
-    for (int32_t k = 0; halves && k < n; ++k) {
-        const Span &s = span[k];
-        halves = s.count == 2 && (int64_t)s.first == 2 * (int64_t)k && (int64_t)s.weightAt == 2 * (int64_t)k &&
-                 weight[2 * (int64_t)k] == weight[0] && weight[2 * (int64_t)k + 1] == weight[0];
-    }
-    taps->halves = halves;
+    // A shrink by exactly two, every piece of one weight (shrinksByTwo):
+    // the passes make it without a tile and with that weight in every lane.
+    taps->halves = whole && shrinksByTwo(inLen, outLen);
     // An enlargement by exactly two: past the two ends (one sample
     // repeated), outputs alternate between two pairs of weights, each pair
     // on the same two samples. The passes make it without a tile.

@@ -25,7 +25,7 @@ struct Taps {
     int32_t outLen;    // outputs held: the whole table's, or a chunk's
     int32_t maxCount;  // the longest span of any output (of the whole table, in a chunk too)
     // halves and doubles are known only of a table made whole (never of a chunk).
-    bool halves;       // area, every output k the sum of samples 2k, 2k + 1, all with weight[0]
+    bool halves;       // a shrink by two (shrinksByTwo): output k the sum of samples 2k, 2k + 1, all with weight[0]
     bool doubles;      // lerp to twice the length: inner output k from samples (k - 1) / 2 and the
                        // next, with output 1's weights when k is odd and output 2's when even
     const Span *span;  // [outLen]; none (null) in a halving table of buildHalvingTaps
