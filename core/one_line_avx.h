@@ -68,17 +68,31 @@ static BOXLERP_INLINE __m256d splatAtRunTime(double x) {
 // loop reached. That is where the accumulated end can drift past the line.
 // The 4 * NB - 1 whole slots must hold any output's whole pieces: the
 // caller checks that with maxWholePieces() (table_walk.h).
+// Sample b0 - 1 + t of each lane's output in slot[t], t < 4 * NB: lane l
+// loads samples first[l] - 1 onward, and a transpose puts them side by
+// side.
+template <int NB>
+static BOXLERP_INLINE void loadSlots(const double *x, const int32_t *first, __m256d *slot) {
+    for (int q = 0; q < NB; ++q) {
+        __m256d r[4];
+        for (int l = 0; l < 4; ++l) r[l] = _mm256_loadu_pd(x + first[l] - 1 + 4 * q);
+        const __m256d t0 = _mm256_unpacklo_pd(r[0], r[1]), t1 = _mm256_unpackhi_pd(r[0], r[1]);
+        const __m256d t2 = _mm256_unpacklo_pd(r[2], r[3]), t3 = _mm256_unpackhi_pd(r[2], r[3]);
+        slot[4 * q + 0] = _mm256_permute2f128_pd(t0, t2, 0x20);
+        slot[4 * q + 1] = _mm256_permute2f128_pd(t1, t3, 0x20);
+        slot[4 * q + 2] = _mm256_permute2f128_pd(t0, t2, 0x31);
+        slot[4 * q + 3] = _mm256_permute2f128_pd(t1, t3, 0x31);
+    }
+}
+
 template <int NB, class Sink>
 void oneLineAreaAvx(Sink &sink, int32_t inLen, int32_t outLen) {
-    const double ratio = areaRatio(inLen, outLen);
-    const double step = 1.0 / ratio;
     const double *const x = sink.x;
     double *const b = sink.b;
-    double start = 0.0;
-    double end = step;
-    walkAreaOutputs(inLen, ratio, step, 0, 1, start, end, sink);
+    WalkState w = walkStart(inLen, outLen, false);
+    walkAreaOutputs(inLen, w, 0, 1, sink);
     sink.finish(1);
-    const __m256d vRatio = _mm256_set1_pd(ratio);
+    const __m256d vRatio = _mm256_set1_pd(w.ratio);
     const __m256d vMinPiece = splatAtRunTime(kMinPiece), vZero = _mm256_setzero_pd();
     // Whole slot t is a piece where n > t - 0.5.
     __m256d slotBelow[4 * NB];
@@ -89,11 +103,14 @@ void oneLineAreaAvx(Sink &sink, int32_t inLen, int32_t outLen) {
     const double lastEnd = (double)inLen - 4.0 * NB;
     int32_t j = 1;
     for (; j + 4 <= outLen; j += 4) {
-        const double e0 = end, e1 = e0 + step, e2 = e1 + step, e3 = e2 + step;
-        if (!(e3 <= lastEnd)) break;  // positions only grow: the rest to the walk
-        const __m256d from = _mm256_set_pd(e2, e1, e0, start), to = _mm256_set_pd(e3, e2, e1, e0);
-        start = e3;
-        end = e3 + step;
+        // The four footprints as the walk advances through them.
+        WalkState next = w;
+        double start[4], end[4];
+        for (int l = 0; l < 4; ++l) start[l] = next.start, end[l] = next.end, advanceArea(next);
+        if (!(end[3] <= lastEnd)) break;  // positions only grow: the rest to the walk
+        w = next;
+        const __m256d from = _mm256_set_pd(start[3], start[2], start[1], start[0]);
+        const __m256d to = _mm256_set_pd(end[3], end[2], end[1], end[0]);
         const __m256d b0 = _mm256_round_pd(from, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
         const __m256d b1 = _mm256_round_pd(to, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
         const __m256d d = _mm256_sub_pd(b0, from), e = _mm256_sub_pd(to, b1), n = _mm256_sub_pd(b1, b0);
@@ -101,16 +118,7 @@ void oneLineAreaAvx(Sink &sink, int32_t inLen, int32_t outLen) {
         _mm_store_si128((__m128i *)first, _mm256_cvttpd_epi32(b0));
         _mm_store_si128((__m128i *)last, _mm256_cvttpd_epi32(b1));
         __m256d slot[4 * NB];
-        for (int q = 0; q < NB; ++q) {
-            __m256d r[4];
-            for (int l = 0; l < 4; ++l) r[l] = _mm256_loadu_pd(x + first[l] - 1 + 4 * q);
-            const __m256d t0 = _mm256_unpacklo_pd(r[0], r[1]), t1 = _mm256_unpackhi_pd(r[0], r[1]);
-            const __m256d t2 = _mm256_unpacklo_pd(r[2], r[3]), t3 = _mm256_unpackhi_pd(r[2], r[3]);
-            slot[4 * q + 0] = _mm256_permute2f128_pd(t0, t2, 0x20);
-            slot[4 * q + 1] = _mm256_permute2f128_pd(t1, t3, 0x20);
-            slot[4 * q + 2] = _mm256_permute2f128_pd(t0, t2, 0x31);
-            slot[4 * q + 3] = _mm256_permute2f128_pd(t1, t3, 0x31);
-        }
+        loadSlots<NB>(x, first, slot);
         const __m256d tail = _mm256_insertf128_pd(
             _mm256_castpd128_pd256(_mm_loadh_pd(_mm_load_sd(x + last[0]), x + last[1])),
             _mm_loadh_pd(_mm_load_sd(x + last[2]), x + last[3]), 1);
@@ -129,7 +137,7 @@ void oneLineAreaAvx(Sink &sink, int32_t inLen, int32_t outLen) {
     }
     sink.k = j;
     sink.acc = 0.0;
-    walkAreaOutputs(inLen, ratio, step, j, outLen, start, end, sink);
+    walkAreaOutputs(inLen, w, j, outLen, sink);
 }
 
 // An enlargement of one row or one column, four outputs side by side in
@@ -145,20 +153,22 @@ void oneLineAreaAvx(Sink &sink, int32_t inLen, int32_t outLen) {
 // general walk, from the centres the groups reached.
 template <class Sink>
 void oneLineLerpAvx(Sink &sink, int32_t inLen, int32_t outLen) {
-    const double step = lerpStep(inLen, outLen);
     const double *const x = sink.x;
     double *const b = sink.b;
-    double pos = lerpFirstPosition(step);
+    WalkState w = walkStart(inLen, outLen, true);
     int32_t j = 0;
-    for (; j < outLen && pos < 0.0; ++j) walkLerpOutputs(inLen, step, j, j + 1, pos, sink);
+    for (; j < outLen && w.pos < 0.0; ++j) walkLerpOutputs(inLen, w, j, j + 1, sink);
     const __m256d vOne = splatAtRunTime(1.0), vZero = _mm256_setzero_pd();
     // Every lane's f + 1 lies in the line while lane 3's centre is below this.
     const double lastPos = (double)inLen - 1.0;
     for (; j + 4 <= outLen; j += 4) {
-        const double p0 = pos, p1 = p0 + step, p2 = p1 + step, p3 = p2 + step;
-        if (!(p3 < lastPos)) break;  // centres only grow: the rest to the walk
-        const __m256d centre = _mm256_set_pd(p3, p2, p1, p0);
-        pos = p3 + step;
+        // The four centres as the walk advances through them.
+        WalkState next = w;
+        double pos[4];
+        for (int l = 0; l < 4; ++l) pos[l] = next.pos, advanceLerp(next);
+        if (!(pos[3] < lastPos)) break;  // centres only grow: the rest to the walk
+        w = next;
+        const __m256d centre = _mm256_set_pd(pos[3], pos[2], pos[1], pos[0]);
         const __m256d f = _mm256_round_pd(centre, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
         const __m256d w1 = _mm256_sub_pd(centre, f), w0 = _mm256_sub_pd(vOne, w1);
         alignas(16) int32_t first[4];
@@ -174,7 +184,7 @@ void oneLineLerpAvx(Sink &sink, int32_t inLen, int32_t outLen) {
         if (!Sink::kUnitPassFirst) v = _mm256_add_pd(v, vZero);
         _mm256_storeu_pd(b + j, v);
     }
-    walkLerpOutputs(inLen, step, j, outLen, pos, sink);
+    walkLerpOutputs(inLen, w, j, outLen, sink);
 }
 #endif
 

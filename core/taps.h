@@ -8,6 +8,8 @@
 
 #include <stdint.h>
 
+#include "table_walk.h"
+
 enum TapKind : int32_t {
     kLerpTaps,  // x[first] * w0 + x[first + count - 1] * w1, count 1 (end repeated) or 2
     kAreaTaps   // +0, then w * x added for count consecutive samples from first
@@ -34,8 +36,8 @@ struct Taps {
 };
 
 // The one weight of a table that halves: every piece's, the walk's weight of
-// a whole piece (walkRatio, 0.5 exactly), which buildHalvingTaps stores
-// alone and a table of buildTaps as its first weight.
+// a whole piece (walkRatio, 0.5 exactly: shrinksByTwo), which
+// buildHalvingTaps stores alone and a table of buildTaps as its first.
 static inline double halvingWeight(const Taps &t) { return t.weight[0]; }
 
 // The table for inLen to outLen samples (enlarging when outLen > inLen), in
@@ -60,11 +62,8 @@ struct TapsWalk {
     int32_t chunk;          // outputs a chunk holds at most
     int64_t capacity;       // weights a chunk holds at most
     bool interpolates;      // a lerp walk (else area, or nothing to walk)
-    int32_t wholeStep;      // area: the step when whole (walkArea's shortcut), else 0
-    double ratio, step;     // the walk's own
-    double pos, start, end; // where it paused: the lerp position, the area footprint
+    WalkState state;        // where it paused
 };
-
 // The table for inLen to outLen samples in chunks of at most chunk outputs
 // (at least 1) in one host allocation, *taps the first chunk and *walk the
 // walk paused after it; taps->allocation as buildTaps. A table of one chunk
