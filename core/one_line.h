@@ -25,7 +25,7 @@ namespace {
 // table has no piece), and each result sample is formed from those exactly
 // as the second pass forms it from the table.
 struct OneRowSink {
-    // The table of one to one is the first pass, before the line's own.
+    // The unit table is the first pass, before the line's own.
     static constexpr bool kUnitPassFirst = true;
     const double *x;
     double *b;
@@ -50,7 +50,7 @@ struct OneRowSink {
 // The same for an array of one column made one column, fed by the walk of
 // the rows' table: the first pass is the line's own, on the samples as
 // they are (x0 * w0 + x1 * w1, or +0 then acc + w * x), and the second
-// pass, the columns' table of one to one, then makes each result sample
+// pass, the columns' unit table, then makes each result sample
 // +0 plus its one weight times the first pass's output. The order is the
 // other way round from a row's, and an enlargement can tell them apart:
 // two samples of -2^-1074 half way, each product -0, give -0 a row's way
@@ -85,7 +85,7 @@ struct OneColumnSink {
 template <class Sink>
 void oneLineArea(Sink &sink, int32_t inLen, int32_t outLen) {
 #if defined(BOXLERP_HAVE_ONE_LINE_AVX)
-    // The table of one to one is the one weight 1.
+    // The unit table is the one weight 1.
     const int32_t slots = outLen > 0 && sink.unitHasPiece && sink.unitWeight == 1.0
                               ? maxWholePieces(inLen, outLen)
                               : 2147483647;
@@ -112,7 +112,7 @@ void oneLine(Sink &sink, int32_t inLen, int32_t outLen) {
 }
 
 // Each plane's line of inLen samples made outLen through sink, whose
-// table of one to one is already set.
+// unit table is already set.
 template <class Sink>
 void eachPlaneLine(const ResizeJob &job, Sink sink, int32_t inLen, int32_t outLen) {
     for (int32_t p = 0; p < job.nPlanes; ++p) {
@@ -139,7 +139,7 @@ inline void oneRow(const ResizeJob &job) {
 
 // An array of one column made one column (a column vector, as signals are
 // often held): the same, the rows' walk feeding the first pass's sums,
-// each then taken through the columns' table of one to one (its one
+// each then taken through the columns' unit table (its one
 // piece: OneColumnSink).
 inline void oneColumn(const ResizeJob &job) {
     OneColumnSink sink;

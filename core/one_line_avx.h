@@ -58,7 +58,7 @@ static BOXLERP_INLINE __m256d splatAtRunTime(double x) {
 // way). For a column the sum is the first pass's own, and the result +0 +
 // 1 * sum is the sum: it is never -0, and 1 * and +0 + leave a quiet NaN
 // as it is. So both give the same bits, here and in the walk at the ends,
-// each with its own sink. The table of one to one is that one weight of 1;
+// each with its own sink. The unit table is that one weight of 1;
 // the caller checks it.
 //
 // The groups taken this way are those whose reads all lie in the line,
