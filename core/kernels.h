@@ -1,5 +1,6 @@
-// One resize as the kernels take it: the arrays, the compact tables and the
-// schedule's choices. Not in the module's interface.
+// The kernels' entry points, one per instruction set, and the job they
+// take: one resize as the kernels take it, the arrays, the compact tables
+// and the schedule's choices. Not in the module's interface.
 #ifndef BOXLERP_KERNELS_H
 #define BOXLERP_KERNELS_H
 
