@@ -24,7 +24,8 @@
 # Compiled into every module.
 MODULE_SOURCES += core/taps.cpp
 MODULE_SOURCES += core/cpu_features.cpp
-MODULE_SOURCES += core/resize_strips.cpp
+MODULE_SOURCES += core/schedule.cpp
+MODULE_SOURCES += core/strip_sizes.cpp
 MODULE_SOURCES += core/kernel_scalar.cpp
 MODULE_SOURCES += core/kernel_sse2.cpp
 MODULE_SOURCES += core/kernel_avx.cpp

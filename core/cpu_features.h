@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "resize_job.h"
+#include "kernels.h"
 
 struct CpuFacts {
     Isa widest;       // the widest instruction set both the processor and the system support

@@ -8,7 +8,7 @@
 #include <stdint.h>
 
 #include "lanes.h"
-#include "resize_job.h"
+#include "kernels.h"
 
 namespace {
 
@@ -21,7 +21,6 @@ namespace {
 // pick, take the tile.
 template <class L>
 struct GroupPass {
-    enum { kPicks = 0 };
     static bool fits(const Taps &) { return false; }
     template <TapKind K>
     static void run(const ResizeJob &, const double *, int32_t, int32_t, int32_t, int32_t, int32_t, double *,
@@ -32,7 +31,6 @@ struct GroupPass {
 template <>
 struct GroupPass<Avx512Lane> {
     enum {
-        kPicks = 1,
         kOutputs = 8,
         kSpan = 32,
         kMaxTaps = 4

@@ -5,7 +5,7 @@
 // entry point calls it only when the processor and the system support it.
 // Headers shared with the baseline files are included first, so that none
 // of their inline code is compiled for AVX.
-#include "resize_job.h"
+#include "kernels.h"
 
 #if (defined(__GNUC__) || defined(__clang__)) && (defined(__i386__) || defined(__x86_64__))
 #define BOXLERP_LANE_AVX 1

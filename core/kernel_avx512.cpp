@@ -5,10 +5,10 @@
 // entry point calls it only when the processor and the system support it.
 // Headers shared with the baseline files are included first, so that none
 // of their inline code is compiled for AVX-512.
-#include "resize_job.h"
+#include "kernels.h"
 
 // 64-bit x86 only: with the eight vector registers of 32-bit code, AVX-512
-// measured slower than AVX (resize_strips.cpp chooses AVX there).
+// measured slower than AVX (schedule.cpp chooses AVX there).
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
 #define BOXLERP_LANE_AVX512 1
 #if defined(__clang__)

@@ -196,6 +196,13 @@ BOXLERP_INLINE typename L::V accumulate(typename L::V acc, typename L::V w, type
     return L::add(L::mul(w, x), acc);
 }
 
+// An area output of two pieces of one weight (a shrink by two): +0, then
+// w * x0 added, then w * x1, the order the straightforward pass sums them.
+template <class L>
+BOXLERP_INLINE typename L::V twoPieceSum(typename L::V w, typename L::V x0, typename L::V x1) {
+    return accumulate<L>(accumulate<L>(L::zero(), w, x0), w, x1);
+}
+
 }  // namespace
 
 #endif

@@ -1,14 +1,14 @@
 // Test seam: the schedule's choices made from outside, for the tests and the
 // benchmark: one kernel, one strip width, one row block, one first pass.
 // The bits are the same whatever they are. Of the module's sources only the schedule
-// (resize_strips.cpp), which defines these, includes this header; the
+// (schedule.cpp), which defines these, includes this header; the
 // gateway calls resizePlanes (boxlerp_core.h).
 #ifndef BOXLERP_SCHEDULE_FOR_TESTS_H
 #define BOXLERP_SCHEDULE_FOR_TESTS_H
 
 #include <stdint.h>
 
-#include "resize_job.h"
+#include "kernels.h"
 
 // Any instruction set, the widest the processor and the system support.
 const Isa kIsaBest = (Isa)-1;

@@ -1,8 +1,11 @@
-// The walks that make the interpolation tables, written once: the records
-// of interp_tables.cpp and the compact spans of taps.cpp are both made from
-// them. The order of every double operation below fixes the last bit of the
-// weights (and, near whole numbers, the indices): positions advance by
-// repeated addition and are never recomputed from the index.
+// The arithmetic of the tables, written once: the ratio and the step, the
+// walk's state, and the walks that make the interpolation tables. The
+// records of interp_tables.cpp, the compact spans of taps.cpp (whole or a
+// chunk at a time) and the one-line forms of one_line.h and
+// one_line_avx.h all start from walkStart and advance the same state. The
+// order of every double operation below fixes the last bit of the weights
+// (and, near whole numbers, the indices): positions advance by repeated
+// addition and are never recomputed from the index.
 #ifndef BOXLERP_TABLE_WALK_H
 #define BOXLERP_TABLE_WALK_H
 
@@ -22,16 +25,74 @@ static inline int32_t ceilIndex(double x) {
     return (double)t < x ? t + 1 : t;
 }
 
+// outLen / inLen: every whole piece's weight in an area walk.
+static inline double walkRatio(int32_t inLen, int32_t outLen) { return (double)outLen / (double)inLen; }
+
+// The input length of one output, 1 / ratio: not inLen / outLen, which can
+// differ in the last bit.
+static inline double walkStep(int32_t inLen, int32_t outLen) { return 1.0 / walkRatio(inLen, outLen); }
+
+// The step as a whole number of samples, or 0 when it is not one. Where it
+// is, every area footprint starts and ends on a sample boundary exactly
+// (sums of whole numbers below 2^53 are exact), so the general walk makes
+// no partial pieces, only whole ones: walkAreaWholeOutputs makes those
+// alone.
+static inline int32_t wholeStepOf(double step) {
+    return step <= 2147483647.0 && step == (double)(int32_t)step ? (int32_t)step : 0;
+}
+
+// A shrink by exactly two: the ratio is 0.5 and the step 2, both exact, so
+// output k is samples 2k and 2k + 1, each with the one weight 0.5, and no
+// partial piece. The halving pass and the box pass rest on this.
+static inline bool shrinksByTwo(int32_t inLen, int32_t outLen) {
+    return outLen > 0 && (int64_t)inLen == 2 * (int64_t)outLen;
+}
+
+// Pieces this short (in input samples) are left out of an area sum.
+static const double kMinPiece = 0.001;
+
+// Where a walk stands between two outputs. A walk that pauses (a table made
+// a chunk at a time, a line whose middle is made four outputs at a time)
+// keeps it and goes on from it.
+struct WalkState {
+    double ratio;       // walkRatio
+    double step;        // walkStep
+    int32_t wholeStep;  // wholeStepOf(step): area walks only, else 0
+    double pos;         // lerp: the centre of the next output, measured from the centre of input 0
+    double start, end;  // area: the footprint of the next output
+};
+
+// The state at output 0: a lerp's first centre is step * 0.5 - 0.5 (the
+// product first, then the difference); an area's first footprint is
+// [0, step).
+static inline WalkState walkStart(int32_t inLen, int32_t outLen, bool interpolates) {
+    WalkState w;
+    w.ratio = walkRatio(inLen, outLen);
+    w.step = walkStep(inLen, outLen);
+    w.wholeStep = interpolates ? 0 : wholeStepOf(w.step);
+    w.pos = interpolates ? w.step * 0.5 - 0.5 : 0.0;
+    w.start = 0.0;
+    w.end = interpolates ? 0.0 : w.step;
+    return w;
+}
+
+// One output on: the centre moves by one addition; the next footprint
+// begins exactly where this one ended.
+static inline void advanceLerp(WalkState &w) { w.pos = w.pos + w.step; }
+static inline void advanceArea(WalkState &w) {
+    w.start = w.end;
+    w.end = w.end + w.step;
+}
+
 // Linear interpolation, end samples repeated, over outputs jBegin..jEnd-1
-// alone: pos is the centre of output jBegin as the walk from output 0
-// holds it there (measured from the centre of input 0), and is left as
-// that of jEnd. sink.lerp(k, i0, i1, w0, w1) for every output k in order.
-// A caller that makes some outputs its own way (Kernel::oneRow) hands the
-// rest to this same walk, from the position its own additions reached.
+// alone, from w (the state at jBegin), which is left at jEnd.
+// sink.lerp(k, i0, i1, w0, w1) for every output k in order. A caller that
+// makes some outputs its own way (oneRow, one_line.h) hands the rest to
+// this same walk, from the state its own additions reached.
 template <class Sink>
-void walkLerpOutputs(int32_t inLen, double step, int32_t jBegin, int32_t jEnd, double &pos, Sink &sink) {
+void walkLerpOutputs(int32_t inLen, WalkState &w, int32_t jBegin, int32_t jEnd, Sink &sink) {
     for (int32_t i = jBegin; i < jEnd; ++i) {
-        const int32_t f = floorIndex(pos);
+        const int32_t f = floorIndex(w.pos);
         int32_t i0, i1;
         double w1;
         if (f < 0) {
@@ -44,119 +105,99 @@ void walkLerpOutputs(int32_t inLen, double step, int32_t jBegin, int32_t jEnd, d
             // A whole-number position stays an inner record with weight1 == 0.
             i0 = f;
             i1 = f + 1;
-            w1 = pos - (double)f;
+            w1 = w.pos - (double)f;
         }
         sink.lerp(i, i0, i1, 1.0 - w1, w1);
-        pos = pos + step;
+        advanceLerp(w);
     }
 }
-
-// step of a linear interpolation, and the centre of its output 0.
-static inline double lerpStep(int32_t inLen, int32_t outLen) {
-    const double ratio = (double)outLen / (double)inLen;
-    return 1.0 / ratio;  // not inLen / outLen: they can differ in the last bit
-}
-static inline double lerpFirstPosition(double step) { return step * 0.5 - 0.5; }
 
 // Linear interpolation over every output: sink.lerp for every output k in
 // order (none when inLen is empty).
 template <class Sink>
 void walkLerp(int32_t inLen, int32_t outLen, Sink &sink) {
     if (outLen <= 0 || inLen <= 0) return;  // an empty line has no sample a record could name
-    const double step = lerpStep(inLen, outLen);
-    double pos = lerpFirstPosition(step);
-    walkLerpOutputs(inLen, step, 0, outLen, pos, sink);
+    WalkState w = walkStart(inLen, outLen, true);
+    walkLerpOutputs(inLen, w, 0, outLen, sink);
 }
-
-// outLen / inLen: every whole piece's weight in an area walk.
-static inline double areaRatio(int32_t inLen, int32_t outLen) { return (double)outLen / (double)inLen; }
-
-// Pieces this short (in input samples) are left out of an area sum.
-static const double kMinPiece = 0.001;
 
 // Upper bound on the pieces of an area walk: two partial pieces per output
 // sample plus one per whole input sample. Formed in 64 bits so long lines
 // cannot wrap; an empty output (step infinite, outLen * step NaN) has none.
 static inline int64_t areaCapacity(int32_t inLen, int32_t outLen) {
     if (outLen <= 0) return 0;
-    const double step = 1.0 / ((double)outLen / (double)inLen);
-    return 2 * (int64_t)outLen + (int64_t)ceil((double)outLen * step);
+    return 2 * (int64_t)outLen + (int64_t)ceil((double)outLen * walkStep(inLen, outLen));
 }
 
 // The most whole pieces an output of a shrink of inLen to outLen can have:
 // b1 - b0 <= end - start, which is step plus the rounding of one addition
 // (below 2^-23 at positions below 2^31), so step + 2^-21 rounded down.
 static inline int32_t maxWholePieces(int32_t inLen, int32_t outLen) {
-    const double step = 1.0 / areaRatio(inLen, outLen);
+    const double step = walkStep(inLen, outLen);
     return step < 1e9 ? (int32_t)(step + 0x1p-21) : 2147483647;
 }
 
 // Box filter (area) for outLen <= inLen, the general walk, over outputs
-// jBegin..jEnd-1 alone: [start, end) is the footprint of output jBegin as
-// the walk from output 0 holds it there, and is left as that of jEnd.
-// sink.piece(k, i, w) for every piece of input sample i in output k,
+// jBegin..jEnd-1 alone, from w (the state at jBegin), which is left at
+// jEnd. sink.piece(k, i, w) for every piece of input sample i in output k,
 // outputs in order and each output's samples ascending and consecutive.
-// A caller that makes some outputs its own way (Kernel::oneRow) hands the
-// rest to this same walk, from the state its own positions reached.
+// A caller that makes some outputs its own way (oneRow, one_line.h) hands
+// the rest to this same walk, from the state its own positions reached.
 template <class Sink>
-void walkAreaOutputs(int32_t inLen, double ratio, double step, int32_t jBegin, int32_t jEnd, double &start,
-                     double &end, Sink &sink) {
+void walkAreaOutputs(int32_t inLen, WalkState &w, int32_t jBegin, int32_t jEnd, Sink &sink) {
     for (int32_t j = jBegin; j < jEnd; ++j) {
-        const int32_t b0 = ceilIndex(start);  // first sample boundary at or after start
-        const int32_t b1 = floorIndex(end);   // last sample boundary at or before end
+        const int32_t b0 = ceilIndex(w.start);  // first sample boundary at or after start
+        const int32_t b1 = floorIndex(w.end);   // last sample boundary at or before end
         // Every piece must name a sample of the line. On very long lines the
         // accumulated end can drift past inLen by more than kMinPiece; the
         // piece beyond the last sample covers nothing and is dropped.
-        const double d = (double)b0 - start;
-        if (d > kMinPiece && b0 - 1 >= 0 && b0 - 1 < inLen) sink.piece(j, b0 - 1, d * ratio);
+        const double d = (double)b0 - w.start;
+        if (d > kMinPiece && b0 - 1 >= 0 && b0 - 1 < inLen) sink.piece(j, b0 - 1, d * w.ratio);
         const int32_t wholeEnd = b1 < inLen ? b1 : inLen;
-        for (int32_t k = b0 < 0 ? 0 : b0; k < wholeEnd; ++k) sink.piece(j, k, ratio);
-        const double e = end - (double)b1;
-        if (e > kMinPiece && b1 >= 0 && b1 < inLen) sink.piece(j, b1, e * ratio);
-        // The next footprint begins exactly where this one ended.
-        start = end;
-        end = end + step;
+        for (int32_t k = b0 < 0 ? 0 : b0; k < wholeEnd; ++k) sink.piece(j, k, w.ratio);
+        const double e = w.end - (double)b1;
+        if (e > kMinPiece && b1 >= 0 && b1 < inLen) sink.piece(j, b1, e * w.ratio);
+        advanceArea(w);
     }
 }
 
-// The general walk over every output: the footprint of output 0 is
-// [0, step), and each next one starts where the last ended.
+// The general walk over every output.
 template <class Sink>
 void walkAreaStepwise(int32_t inLen, int32_t outLen, Sink &sink) {
     if (outLen < 1) return;
-    const double ratio = areaRatio(inLen, outLen);
-    const double step = 1.0 / ratio;
-    double start = 0.0;
-    double end = step;
-    walkAreaOutputs(inLen, ratio, step, 0, outLen, start, end, sink);
+    WalkState w = walkStart(inLen, outLen, false);
+    walkAreaOutputs(inLen, w, 0, outLen, sink);
 }
 
-// The shortcut of walkArea below over outputs jBegin..jEnd-1 alone, for a
-// whole step m: output j's footprint is [j * m, (j + 1) * m), exactly.
+// The shortcut over outputs jBegin..jEnd-1 alone, for a whole step m:
+// output j's footprint is [j * m, (j + 1) * m), exactly, so the state needs
+// no advancing.
 template <class Sink>
-void walkAreaWholeOutputs(int32_t inLen, double ratio, int32_t m, int32_t jBegin, int32_t jEnd, Sink &sink) {
+void walkAreaWholeOutputs(int32_t inLen, const WalkState &w, int32_t jBegin, int32_t jEnd, Sink &sink) {
+    const int32_t m = w.wholeStep;
     int64_t b0 = (int64_t)jBegin * m;
     for (int32_t j = jBegin; j < jEnd && b0 < inLen; ++j, b0 += m) {
         const int32_t wholeEnd = (int32_t)(inLen - b0 > m ? b0 + m : inLen);
-        for (int32_t k = (int32_t)b0; k < wholeEnd; ++k) sink.piece(j, k, ratio);
+        for (int32_t k = (int32_t)b0; k < wholeEnd; ++k) sink.piece(j, k, w.ratio);
     }
 }
 
-// The same pieces, with a shortcut for a whole step (a shrink by a whole
-// factor, halving above all): there every footprint starts and ends on a
-// sample boundary exactly, since sums of whole numbers below 2^53 are exact,
-// so the general walk makes no partial pieces and only these whole ones.
-// Long tables of such shrinks then cost a fraction of the general walk.
+// The area walk over outputs jBegin..jEnd-1 from w: the shortcut where the
+// step is whole (a shrink by a whole factor, halving above all, whose long
+// tables then cost a fraction of the general walk), else the general walk.
+template <class Sink>
+void walkAreaFrom(int32_t inLen, WalkState &w, int32_t jBegin, int32_t jEnd, Sink &sink) {
+    if (w.wholeStep > 0) walkAreaWholeOutputs(inLen, w, jBegin, jEnd, sink);
+    else walkAreaOutputs(inLen, w, jBegin, jEnd, sink);
+}
+
+// The area walk over every output, the shortcut included: the same pieces
+// as walkAreaStepwise.
 template <class Sink>
 void walkArea(int32_t inLen, int32_t outLen, Sink &sink) {
     if (outLen < 1) return;
-    const double ratio = areaRatio(inLen, outLen);
-    const double step = 1.0 / ratio;
-    if (!(step <= 2147483647.0 && step == (double)(int32_t)step)) {
-        walkAreaStepwise(inLen, outLen, sink);
-        return;
-    }
-    walkAreaWholeOutputs(inLen, ratio, (int32_t)step, 0, outLen, sink);
+    WalkState w = walkStart(inLen, outLen, false);
+    walkAreaFrom(inLen, w, 0, outLen, sink);
 }
 
 #endif

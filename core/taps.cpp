@@ -53,13 +53,23 @@ void walkChunk(TapsWalk *walk, Taps *taps) {
     // An output no piece reaches (or any, when the line is empty) is a sum
     // of no terms: +0.
     for (int32_t k = 0; k < taps->outLen; ++k) sink.span[k].first = 0, sink.span[k].count = 0, sink.span[k].weightAt = 0;
-    if (walk->interpolates) {
-        walkLerpOutputs(walk->inLen, walk->step, j0, j1, walk->pos, sink);
-    } else if (walk->outLen <= walk->inLen) {
-        if (walk->wholeStep > 0) walkAreaWholeOutputs(walk->inLen, walk->ratio, walk->wholeStep, j0, j1, sink);
-        else walkAreaOutputs(walk->inLen, walk->ratio, walk->step, j0, j1, walk->start, walk->end, sink);
-    }
+    if (walk->interpolates) walkLerpOutputs(walk->inLen, walk->state, j0, j1, sink);
+    else if (walk->outLen <= walk->inLen) walkAreaFrom(walk->inLen, walk->state, j0, j1, sink);
     taps->maxCount = sink.maxCount;
+}
+
+// An enlargement of inLen samples by exactly two: past the two ends (one
+// sample repeated), outputs alternate between two pairs of weights, each
+// pair on the same two samples. The passes make it without a tile.
+bool doubles(const Taps &t, int32_t inLen) {
+    const int32_t n = t.outLen;
+    if (inLen < 2 || (int64_t)n != 2 * (int64_t)inLen) return false;
+    for (int32_t k = 1; k + 1 < n; ++k) {
+        const Span &s = t.span[k];
+        const double *w = t.weight + 2 * (int64_t)k, *like = t.weight + (k % 2 ? 2 : 4);
+        if (!(s.count == 2 && s.first == (k - 1) / 2 && w[0] == like[0] && w[1] == like[1])) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -78,22 +88,15 @@ void buildTapsChunked(int32_t inLen, int32_t outLen, int32_t chunk, Taps *taps, 
     walk->outLen = n;
     walk->chunk = m;
     walk->interpolates = enlarging && inLen > 0;
-    walk->wholeStep = 0;
-    walk->ratio = walk->step = walk->pos = walk->start = walk->end = 0.0;
+    walk->state = WalkState();
     // Enlarging: two weights per output; area: one per piece, at most the
     // whole table's and, in a chunk, at most maxWholePieces + 2 per output.
     int64_t capacity = enlarging ? 2 * (int64_t)m : areaCapacity(inLen, outLen);
     int32_t bound = 2;
     if (walk->interpolates) {
-        walk->step = lerpStep(inLen, outLen);
-        walk->pos = lerpFirstPosition(walk->step);
+        walk->state = walkStart(inLen, outLen, true);
     } else if (!enlarging && n > 0) {
-        walk->ratio = areaRatio(inLen, outLen);
-        walk->step = 1.0 / walk->ratio;
-        walk->start = 0.0;
-        walk->end = walk->step;
-        // walkArea's shortcut, on the same condition.
-        if (walk->step <= 2147483647.0 && walk->step == (double)(int32_t)walk->step) walk->wholeStep = (int32_t)walk->step;
+        walk->state = walkStart(inLen, outLen, false);
         const int32_t pieces = maxWholePieces(inLen, outLen);
         bound = pieces < inLen - 2 ? pieces + 2 : inLen;
         if (!whole && (int64_t)m * bound < capacity) capacity = (int64_t)m * bound;
@@ -107,27 +110,10 @@ void buildTapsChunked(int32_t inLen, int32_t outLen, int32_t chunk, Taps *taps, 
     taps->base = 0;
     taps->outLen = m;
     walkChunk(walk, taps);
-    const Span *span = taps->span;
-    const double *weight = taps->weight;
-    // A shrink by exactly two, every piece of one weight: the passes make
-    // it without a tile and with that weight in every lane.
-    bool halves = whole && !walk->interpolates && n > 0;
-    for (int32_t k = 0; halves && k < n; ++k) {
-        const Span &s = span[k];
-        halves = s.count == 2 && (int64_t)s.first == 2 * (int64_t)k && (int64_t)s.weightAt == 2 * (int64_t)k &&
-                 weight[2 * (int64_t)k] == weight[0] && weight[2 * (int64_t)k + 1] == weight[0];
-    }
-    taps->halves = halves;
-    // An enlargement by exactly two: past the two ends (one sample
-    // repeated), outputs alternate between two pairs of weights, each pair
-    // on the same two samples. The passes make it without a tile.
-    bool doubles = whole && walk->interpolates && inLen >= 2 && (int64_t)n == 2 * (int64_t)inLen;
-    for (int32_t k = 1; doubles && k + 1 < n; ++k) {
-        const Span &s = span[k];
-        const double *w = weight + 2 * (int64_t)k, *like = weight + (k % 2 ? 2 : 4);
-        doubles = s.count == 2 && s.first == (k - 1) / 2 && w[0] == like[0] && w[1] == like[1];
-    }
-    taps->doubles = doubles;
+    // A shrink by exactly two, every piece of one weight (shrinksByTwo):
+    // the passes make it without a tile and with that weight in every lane.
+    taps->halves = whole && shrinksByTwo(inLen, outLen);
+    taps->doubles = whole && walk->interpolates && doubles(*taps, inLen);
     if (!whole) taps->maxCount = walk->interpolates ? 2 : bound;
     floatEnvLeave(caller);
 }
@@ -151,7 +137,7 @@ void buildHalvingTaps(int32_t inLen, int32_t outLen, Taps *taps) {
     const FloatEnv caller = floatEnvEnter();
     // The walk gives every piece of a whole step this weight (walkArea).
     double *weight = (double *)block;
-    weight[0] = areaRatio(inLen, outLen);
+    weight[0] = walkRatio(inLen, outLen);
     taps->kind = kAreaTaps;
     taps->base = 0;
     taps->outLen = outLen;

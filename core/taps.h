@@ -8,6 +8,8 @@
 
 #include <stdint.h>
 
+#include "table_walk.h"
+
 enum TapKind : int32_t {
     kLerpTaps,  // x[first] * w0 + x[first + count - 1] * w1, count 1 (end repeated) or 2
     kAreaTaps   // +0, then w * x added for count consecutive samples from first
@@ -25,13 +27,18 @@ struct Taps {
     int32_t outLen;    // outputs held: the whole table's, or a chunk's
     int32_t maxCount;  // the longest span of any output (of the whole table, in a chunk too)
     // halves and doubles are known only of a table made whole (never of a chunk).
-    bool halves;       // area, every output k the sum of samples 2k, 2k + 1, all with weight[0]
+    bool halves;       // a shrink by two (shrinksByTwo): output k the sum of samples 2k, 2k + 1, all with weight[0]
     bool doubles;      // lerp to twice the length: inner output k from samples (k - 1) / 2 and the
                        // next, with output 1's weights when k is odd and output 2's when even
     const Span *span;  // [outLen]; none (null) in a halving table of buildHalvingTaps
     const double *weight;
     void *allocation;  // the one host allocation holding both, for mxFree
 };
+
+// The one weight of a table that halves: every piece's, the walk's weight of
+// a whole piece (walkRatio, 0.5 exactly: shrinksByTwo), which
+// buildHalvingTaps stores alone and a table of buildTaps as its first.
+static inline double halvingWeight(const Taps &t) { return t.weight[0]; }
 
 // The table for inLen to outLen samples (enlarging when outLen > inLen), in
 // compact form, in one host allocation; the caller frees taps->allocation
@@ -55,11 +62,8 @@ struct TapsWalk {
     int32_t chunk;          // outputs a chunk holds at most
     int64_t capacity;       // weights a chunk holds at most
     bool interpolates;      // a lerp walk (else area, or nothing to walk)
-    int32_t wholeStep;      // area: the step when whole (walkArea's shortcut), else 0
-    double ratio, step;     // the walk's own
-    double pos, start, end; // where it paused: the lerp position, the area footprint
+    WalkState state;        // where it paused
 };
-
 // The table for inLen to outLen samples in chunks of at most chunk outputs
 // (at least 1) in one host allocation, *taps the first chunk and *walk the
 // walk paused after it; taps->allocation as buildTaps. A table of one chunk

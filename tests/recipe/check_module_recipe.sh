@@ -72,7 +72,7 @@ for f in $(recipe MODULE_SOURCES; recipe MODULE_VERSION_SOURCES); do
   if grep -qx core/interp_tables.h <<<"$deps"; then
     fail "$f reads core/interp_tables.h, which only tests read"
   fi
-  if [ "$f" != core/resize_strips.cpp ] && grep -qx core/schedule_for_tests.h <<<"$deps"; then
+  if [ "$f" != core/schedule.cpp ] && grep -qx core/schedule_for_tests.h <<<"$deps"; then
     fail "$f reads core/schedule_for_tests.h, the tests' seam"
   fi
 done

@@ -323,13 +323,13 @@ TEST(TableWalk, WholeStepShortcutGivesTheStepwisePieces) {
         walkArea(inLen, outLen, got);
         walkAreaStepwise(inLen, outLen, want);
         ASSERT_TRUE(got == want) << inLen << " to " << outLen;
-        const double step = 1.0 / ((double)outLen / (double)inLen);
+        const double step = walkStep(inLen, outLen);
         whole += step == floor(step);
     }
     EXPECT_GT(whole, 400);  // the shortcut itself was taken
 }
 
-// The fast sums of a row (Kernel::oneRow) give each output maxWholePieces
+// The fast sums of a row (oneRow, one_line.h) give each output maxWholePieces
 // slots for its whole pieces, a bound that allows for the rounding of each
 // addition. It holds on lines up to 2^27 samples, where positions are
 // large enough for that rounding to count, for a step just below a whole
@@ -348,7 +348,7 @@ TEST(TableWalk, NoOutputHasMoreWholePiecesThanTheBound) {
     } kCases[] = {{3 * 33554432 - 1, 33554432}, {134217727, 40265318}, {134217728, 134217727}, {12287, 4096}};
     for (const auto &c : kCases) {
         WholeCount count;
-        count.ratio = areaRatio(c.inLen, c.outLen);
+        count.ratio = walkRatio(c.inLen, c.outLen);
         walkAreaStepwise(c.inLen, c.outLen, count);
         EXPECT_LE(count.most, maxWholePieces(c.inLen, c.outLen)) << c.inLen << " to " << c.outLen;
     }

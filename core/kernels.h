@@ -1,7 +1,8 @@
-// One resize as the kernels take it: the arrays, the compact tables and the
-// schedule's choices. Not in the module's interface.
-#ifndef BOXLERP_RESIZE_JOB_H
-#define BOXLERP_RESIZE_JOB_H
+// The kernels' entry points, one per instruction set, and the job they
+// take: one resize as the kernels take it, the arrays, the compact tables
+// and the schedule's choices. Not in the module's interface.
+#ifndef BOXLERP_KERNELS_H
+#define BOXLERP_KERNELS_H
 
 #include <stdint.h>
 
@@ -25,12 +26,12 @@ enum Isa : int32_t {
 };
 
 // How a call is made: the strips, or one of the shortcuts that need no
-// strip. Chosen once per call by the schedule (resize_strips.cpp).
+// strip. Chosen once per call by the schedule (schedule.cpp).
 enum CallPath : int32_t {
     kStripPath,      // both passes, fused in strips
-    kOneRowPath,     // one row made one row: the columns' walk feeds the sums (Kernel::oneRow)
-    kBoxPath,        // a shrink by exactly two both ways: no strip (Kernel::boxPass)
-    kOneColumnPath   // one column made one column: the rows' walk feeds the sums (Kernel::oneColumn)
+    kOneRowPath,     // one row made one row: the columns' walk feeds the sums (oneRow, one_line.h)
+    kBoxPath,        // a shrink by exactly two both ways: no strip (box_pass.h)
+    kOneColumnPath   // one column made one column: the rows' walk feeds the sums (oneColumn, one_line.h)
 };
 
 // The first pass of the strip path, chosen once per call by the schedule
@@ -57,21 +58,6 @@ struct ResizeJob {
     Taps rows, cols;  // cols: on the strip path its first chunk, the strips walk the rest (colsWalk)
     TapsWalk colsWalk;
 };
-
-// One row made one row (a row vector resized along its length): the
-// columns' walk feeds the sums, and there is no columns' table or strip.
-static inline bool makesOneRow(int32_t inRows, int32_t outRows) { return inRows == 1 && outRows == 1; }
-
-// One column made one column (a column vector resized along its length):
-// the rows' walk feeds the sums, and there is no rows' table or strip.
-static inline bool makesOneColumn(int32_t inCols, int32_t outCols) { return inCols == 1 && outCols == 1; }
-
-// A shrink by exactly two both ways: each result column is made straight
-// from two input columns, with tables of one weight and no strip.
-static inline bool halvesBothWays(int32_t inRows, int32_t inCols, int32_t outRows, int32_t outCols) {
-    return outRows > 0 && outCols > 0 && (int64_t)inRows == 2 * (int64_t)outRows &&
-           (int64_t)inCols == 2 * (int64_t)outCols;
-}
 
 // The kernels, one per instruction set, each defined in its own file
 // (kernel_*.cpp). A kernel that this compiler or target cannot build says

@@ -1,0 +1,271 @@
+// The schedule of a resize, in its steps: the call's path, the tables and
+// the strip it takes (sized in strip_sizes.cpp), what the processor offers,
+// the kernel that runs (the widest it and the system support) and the first
+// pass; then the kernel under the module's floating-point state, and the
+// release of what was taken.
+#include "boxlerp_core.h"
+#include "cpu_features.h"
+#include "float_env.h"
+#include "hostapi/mex_api.h"
+#include "kernels.h"
+#include "schedule_for_tests.h"
+#include "strip_sizes.h"
+#include "table_walk.h"
+
+namespace {
+
+ResizeJob jobOf(const double *src, double *dst, int32_t inRows, int32_t inCols, int32_t outRows, int32_t outCols,
+                int32_t nPlanes) {
+    ResizeJob job;
+    job.src = src;
+    job.dst = dst;
+    job.strip = nullptr;
+    job.inRows = inRows;
+    job.inCols = inCols;
+    job.outRows = outRows;
+    job.outCols = outCols;
+    job.nPlanes = nPlanes;
+    return job;
+}
+
+// The call's path. One row made one row takes neither the columns' table
+// nor a strip: the kernel walks the table as it sums (oneRow); one column
+// made one column likewise takes no rows' table (oneColumn). A shrink by
+// two both ways takes the tables' one weights and no strip (the box pass).
+// A first pass forced from outside takes the strips.
+CallPath choosePath(const ScheduleRequest &request, const ResizeJob &job) {
+    if (request.firstPass != kAnyFirstPass) return kStripPath;
+    if (job.inRows == 1 && job.outRows == 1) return kOneRowPath;
+    if (job.inCols == 1 && job.outCols == 1) return kOneColumnPath;
+    if (shrinksByTwo(job.inRows, job.outRows) && shrinksByTwo(job.inCols, job.outCols)) return kBoxPath;
+    return kStripPath;
+}
+
+// The forms a path takes its tables in, from the host.
+enum TableForm : int32_t {
+    kNoTable,       // the path reads none
+    kWholeTable,    // buildTaps
+    kHalvingTable,  // buildHalvingTaps: its one weight, all the halving and box passes read
+    kChunkedTable   // buildTapsChunked: its first chunk, and the strips walk the rest
+};
+
+// What a path takes from the host, written once: the building and the
+// release of its tables and strip both follow it.
+struct PathTakes {
+    TableForm rows, cols;
+    bool strip;
+};
+
+PathTakes whatPathTakes(const ScheduleRequest &request, const ResizeJob &job) {
+    // On the strips, a shrink of the rows by two takes the halving pass
+    // unless another first pass is forced.
+    const bool halving = shrinksByTwo(job.inRows, job.outRows) &&
+                         (request.firstPass == kAnyFirstPass || request.firstPass == kHalvingPass);
+    PathTakes t;
+    t.strip = false;
+    switch (job.path) {
+    case kOneRowPath: t.rows = kWholeTable, t.cols = kNoTable; break;
+    case kOneColumnPath: t.rows = kNoTable, t.cols = kWholeTable; break;
+    case kBoxPath: t.rows = kHalvingTable, t.cols = kHalvingTable; break;
+    case kStripPath: t.rows = halving ? kHalvingTable : kWholeTable, t.cols = kChunkedTable, t.strip = true; break;
+    }
+    return t;
+}
+
+// One table in its form; the chunked one also leaves its walk paused.
+void takeTable(TableForm form, int32_t inLen, int32_t outLen, int32_t chunk, Taps *taps, TapsWalk *walk) {
+    switch (form) {
+    case kNoTable: *taps = Taps(); return;
+    case kWholeTable: buildTaps(inLen, outLen, taps); return;
+    case kHalvingTable: buildHalvingTaps(inLen, outLen, taps); return;
+    case kChunkedTable: buildTapsChunked(inLen, outLen, chunk, taps, walk); return;
+    }
+}
+
+// The rows' table, then the columns'.
+void takeTables(const PathTakes &takes, ResizeJob *job) {
+    takeTable(takes.rows, job->inRows, job->outRows, job->outRows, &job->rows, nullptr);
+    takeTable(takes.cols, job->inCols, job->outCols, columnChunk(job->inRows, job->outRows, job->outCols), &job->cols,
+              &job->colsWalk);
+}
+
+// Sized by the cache, and at most the whole intermediate, which the entry
+// point has checked against the element limit.
+void takeStrip(const PathTakes &takes, const ScheduleRequest &request, int32_t l2Bytes, ResizeJob *job) {
+    if (!takes.strip) return;
+    sizeStrips(request.stripCols, request.rowBlock, request.planeBatch, l2Bytes, job);
+    job->strip = (double *)mxCalloc((size_t)job->rowBlock * (size_t)job->stripCols * (size_t)job->planeBatch,
+                                    sizeof(double));
+}
+
+// Everything taken, in the reverse order.
+void releaseTables(const PathTakes &takes, ResizeJob *job) {
+    if (takes.strip) mxFree(job->strip);
+    if (takes.cols != kNoTable) mxFree(job->cols.allocation);
+    if (takes.rows != kNoTable) mxFree(job->rows.allocation);
+}
+
+// Calls that make fewer first-pass outputs than this do not ask the
+// processor anything (see queryCpu) and keep to the baseline.
+const int64_t kAskFromOutputs = 65536;
+// A row or a column made one asks from this many results: there the baseline walks
+// each output at some 20 cycles more than the four-lane sums of the wider
+// kernels, which repays the three questions (a few microseconds in a
+// guest) from about a thousand.
+const int64_t kAskFromLineOutputs = 2048;
+
+CpuFacts baselineCpu() {
+    CpuFacts f;
+#if defined(__aarch64__) || defined(_M_ARM64)
+    f.widest = kIsaNeon;
+#elif defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+    f.widest = kIsaSse2;
+#else
+    f.widest = kIsaScalar;
+#endif
+    f.l2Bytes = 0;
+    return f;
+}
+
+// What the processor offers, asked only where the answer can repay the
+// question; only the strips are sized by the cache. A request for one
+// kernel always asks, so that it is never narrowed for want of asking. A
+// row or a column made one counts its samples (its first pass's outputs,
+// one per column for a row), and also asks from kAskFromLineOutputs
+// results.
+CpuFacts askProcessor(const ScheduleRequest &request, const ResizeJob &job) {
+    const bool line = job.path == kOneRowPath || job.path == kOneColumnPath;
+    const int64_t firstOutputs = job.path == kOneColumnPath ? (int64_t)job.inRows * job.nPlanes
+                                                            : (int64_t)job.outRows * job.inCols * job.nPlanes;
+    const int64_t lineResults = (int64_t)(job.path == kOneColumnPath ? job.outRows : job.outCols) * job.nPlanes;
+    const bool ask = request.isa != kIsaBest || firstOutputs >= kAskFromOutputs ||
+                     (line && lineResults >= kAskFromLineOutputs);
+    if (!ask) return baselineCpu();
+    return queryCpu(job.path == kStripPath ? kAskKernelAndCache : kAskKernel);
+}
+
+// The kernel that runs for isa: the widest one this build holds, up to it.
+Isa builtKernel(Isa isa) {
+    if (isa == kIsaAvx512 && avx512Built()) return kIsaAvx512;
+    if ((isa == kIsaAvx || isa == kIsaAvx512) && avxBuilt()) return kIsaAvx;
+    if (isa == kIsaNeon && neonBuilt()) return kIsaNeon;
+    if (isa != kIsaScalar && isa != kIsaNeon && sse2Built()) return kIsaSse2;
+    return kIsaScalar;
+}
+
+// The kernel that runs: the one asked for, or the preferred one, at most
+// the widest the processor offers and the widest built.
+Isa chooseKernel(const ScheduleRequest &request, Isa widest, const ResizeJob &job) {
+    Isa isa = request.isa == kIsaBest ? preferredKernel(widest) : request.isa;
+    if (isa > widest) isa = widest;
+    // AVX-512 pays where its first pass needs no tile (the halving pass or
+    // the grouped one, whatever the call's path). Through the tile its
+    // transposes cost per double what AVX's do, and on some processors its
+    // wide operations lower the clock: AVX measured faster there.
+    // A column made one column has no first pass of the strips (nor a
+    // rows' table to ask about): it keeps the kernel, as a row does.
+    const bool column = job.path == kOneColumnPath;
+    if (request.isa == kIsaBest && isa == kIsaAvx512 && !column && !job.rows.halves && !avx512Groups(job.rows))
+        isa = kIsaAvx;
+    return builtKernel(isa);
+}
+
+// Whether the grouped pass makes the rows' table: only the AVX-512 kernel
+// has it, and isa is the kernel that runs.
+bool groups(const ResizeJob &job, Isa isa) { return isa == kIsaAvx512 && !job.rows.halves && avx512Groups(job.rows); }
+
+// The first pass of the strip path for the rows' table on the kernel that
+// runs (isa), the same on every build that runs that kernel.
+FirstPass chooseFirstPass(const ResizeJob &job, Isa isa) {
+    if (job.inRows == 1) return kSingleSamplePass;
+    // A shrink by two takes its own pass on every kernel; the grouped pass
+    // measured slower there.
+    if (job.rows.halves) return kHalvingPass;
+    if (groups(job, isa)) return kGroupedPass;
+    // Enlargements by two take their own pass where the grouped one does
+    // not serve them (the grouped pass was measured, on AVX-512, only
+    // against the tile), on columns longer than two blocks (16 rows): on
+    // shorter ones the ends made one by one outweigh the tile's eight
+    // columns side by side (8 rows measured slower, 16 the same).
+    if (job.rows.doubles && job.inRows > 2 * kBlock) return kDoublingPass;
+    return kTilePass;
+}
+
+// Whether a first pass can make the rows' table on the kernel that runs.
+bool canMake(FirstPass pass, const ResizeJob &job, Isa isa) {
+    switch (pass) {
+    case kTilePass: return true;
+    case kHalvingPass: return job.rows.halves;
+    case kDoublingPass: return job.rows.doubles;
+    case kGroupedPass: return groups(job, isa);
+    case kSingleSamplePass: return job.inRows == 1;
+    }
+    return false;
+}
+
+// The first pass: the forced one where it can make the rows' table on the
+// kernel that runs, else the schedule's own. A column made one column has
+// none (it reports the tile).
+FirstPass firstPassFor(const ScheduleRequest &request, const ResizeJob &job, Isa isa) {
+    if (job.path == kOneColumnPath) return kTilePass;
+    if (request.firstPass != kAnyFirstPass && canMake(request.firstPass, job, isa)) return request.firstPass;
+    return chooseFirstPass(job, isa);
+}
+
+void runKernel(Isa isa, const ResizeJob &job) {
+    switch (isa) {
+    case kIsaScalar: resizeScalar(job); return;
+    case kIsaSse2: resizeSse2(job); return;
+    case kIsaAvx: resizeAvx(job); return;
+    case kIsaAvx512: resizeAvx512(job); return;
+    case kIsaNeon: resizeNeon(job); return;
+    }
+}
+
+}  // namespace
+
+Isa preferredKernel(Isa widest) {
+#if defined(__i386__) || defined(_M_IX86)
+    // Eight vector registers: the AVX-512 kernel spills and measured slower
+    // than AVX in both 32-bit builds.
+    if (widest == kIsaAvx512) return kIsaAvx;
+#endif
+    return widest;
+}
+
+Isa resizePlanesAs(const ScheduleRequest &request, const double *src, double *dst, int32_t inRows, int32_t inCols,
+                   int32_t outRows, int32_t outCols, int32_t nPlanes, ScheduleTaken *taken) {
+    // An empty result takes no tables: they are internal to this schedule,
+    // and an empty result of a huge A would otherwise ask the host for a
+    // table it cannot give.
+    if (outRows <= 0 || outCols <= 0 || nPlanes <= 0) {
+        if (taken) taken->isa = kIsaScalar, taken->path = kStripPath, taken->firstPass = kTilePass;
+        return kIsaScalar;
+    }
+    ResizeJob job = jobOf(src, dst, inRows, inCols, outRows, outCols, nPlanes);
+    job.path = choosePath(request, job);
+    const PathTakes takes = whatPathTakes(request, job);
+    takeTables(takes, &job);
+    const CpuFacts cpu = askProcessor(request, job);
+    takeStrip(takes, request, cpu.l2Bytes, &job);
+    const Isa isa = chooseKernel(request, cpu.widest, job);
+    job.firstPass = firstPassFor(request, job, isa);
+    // The passes compute under the module's own state; every host call
+    // here runs under the caller's.
+    const FloatEnv caller = floatEnvEnter();
+    runKernel(isa, job);
+    floatEnvLeave(caller);
+    releaseTables(takes, &job);
+    if (taken) taken->isa = isa, taken->path = job.path, taken->firstPass = job.firstPass;
+    return isa;
+}
+
+void resizePlanes(const double *src, double *dst, int32_t inRows, int32_t inCols, int32_t outRows,
+                  int32_t outCols, int32_t nPlanes) {
+    ScheduleRequest request;
+    request.isa = kIsaBest;
+    request.stripCols = 0;
+    request.rowBlock = 0;
+    request.planeBatch = 0;
+    resizePlanesAs(request, src, dst, inRows, inCols, outRows, outCols, nPlanes);
+}

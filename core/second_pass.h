@@ -1,0 +1,94 @@
+// The second pass: down the strip's columns, kWidth rows per operation,
+// into result columns; strip columns of one or two rows take a loop of
+// their own. Part of the kernel (resize_kernel.h): internal linkage,
+// compiled after the kernel's instruction set has been enabled.
+#ifndef BOXLERP_SECOND_PASS_H
+#define BOXLERP_SECOND_PASS_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "kernels.h"
+#include "lanes.h"
+
+namespace {
+
+template <class L>
+struct SecondPass {
+    typedef typename L::V V;
+    enum { W = L::kWidth };
+
+    // The columns' chunk t's result columns c0..c1-1 (counted from its
+    // first) from the strip (n rows per column, column j of it being input
+    // column lo + j) into b, which points at the chunk's first column, at
+    // the strip's first row.
+    template <TapKind K>
+    static void run(const ResizeJob &job, const Taps &t, const double *strip, int32_t c0, int32_t c1, int32_t lo,
+                    int32_t n, double *b) {
+        if (n == 1) return shortColumns<K, 1>(t, strip, c0, c1, lo, job.outRows, b);
+        if (n == 2) return shortColumns<K, 2>(t, strip, c0, c1, lo, job.outRows, b);
+        for (int32_t c = c0; c < c1; ++c) {
+            const Span s = t.span[c];
+            const double *w = t.weight + s.weightAt;
+            const double *x = strip + (ptrdiff_t)(s.first - lo) * n;
+            double *d = b + (ptrdiff_t)c * job.outRows;
+            int32_t r = 0;
+            if (K == kLerpTaps) {
+                const double *x1 = x + (ptrdiff_t)(s.count - 1) * n;
+                const V w0 = L::splat(w[0]), w1 = L::splat(w[1]);
+                for (; r + 2 * W <= n; r += 2 * W) {
+                    L::storeu(d + r, lerp<L>(L::loadu(x + r), w0, L::loadu(x1 + r), w1));
+                    L::storeu(d + r + W, lerp<L>(L::loadu(x + r + W), w0, L::loadu(x1 + r + W), w1));
+                }
+                for (; r < n; ++r) d[r] = lerp<ScalarLane>(x[r], w[0], x1[r], w[1]);
+                continue;
+            }
+            for (; r + 4 * W <= n; r += 4 * W) {
+                V a0 = L::zero(), a1 = a0, a2 = a0, a3 = a0;
+                for (int32_t i = 0; i < s.count; ++i) {
+                    const V wi = L::splat(w[i]);
+                    const double *xi = x + (ptrdiff_t)i * n + r;
+                    a0 = accumulate<L>(a0, wi, L::loadu(xi));
+                    a1 = accumulate<L>(a1, wi, L::loadu(xi + W));
+                    a2 = accumulate<L>(a2, wi, L::loadu(xi + 2 * W));
+                    a3 = accumulate<L>(a3, wi, L::loadu(xi + 3 * W));
+                }
+                L::storeu(d + r, a0), L::storeu(d + r + W, a1), L::storeu(d + r + 2 * W, a2), L::storeu(d + r + 3 * W, a3);
+            }
+            for (; r < n; ++r) {
+                double acc = 0.0;
+                for (int32_t i = 0; i < s.count; ++i) acc = accumulate<ScalarLane>(acc, w[i], x[(ptrdiff_t)i * n + r]);
+                d[r] = acc;
+            }
+        }
+    }
+
+    // Strip columns of N rows (a result of one or two rows, or a row
+    // block's last rows): the same operations, with none of the register
+    // runs, which never start, between one column and the next. Column c
+    // goes to b + c * outRows.
+    template <TapKind K, int N>
+    static BOXLERP_INLINE void shortColumns(const Taps &t, const double *strip, int32_t c0, int32_t c1, int32_t lo,
+                                            ptrdiff_t outRows, double *b) {
+        for (int32_t c = c0; c < c1; ++c) {
+            const Span s = t.span[c];
+            const double *w = t.weight + s.weightAt;
+            const double *x = strip + (ptrdiff_t)(s.first - lo) * N;
+            double *d = b + (ptrdiff_t)c * outRows;
+            if (K == kLerpTaps) {
+                const double *x1 = x + (ptrdiff_t)(s.count - 1) * N;
+                for (int r = 0; r < N; ++r) d[r] = lerp<ScalarLane>(x[r], w[0], x1[r], w[1]);
+                continue;
+            }
+            double acc[N];
+            for (int r = 0; r < N; ++r) acc[r] = 0.0;
+            for (int32_t i = 0; i < s.count; ++i)
+                for (int r = 0; r < N; ++r) acc[r] = accumulate<ScalarLane>(acc[r], w[i], x[(ptrdiff_t)i * N + r]);
+            for (int r = 0; r < N; ++r) d[r] = acc[r];
+        }
+    }
+};
+
+}  // namespace
+
+#endif
