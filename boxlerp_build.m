@@ -5,11 +5,11 @@ function out = boxlerp_build()
 %       boxlerp_build
 %       addpath(fullfile(pwd, 'build', 'mex'))
 %
-%   builds build/mex/boxlerp.<mexext> with MATLAB's mex (boxlerp.mex with
-%   Octave's), from the sources and with the flags that module.mk lists for
-%   every shipped module, so it gives the same bits: no fused multiply-add
-%   (-ffp-contract=off for GCC and clang; /fp:precise, without /fp:contract,
-%   for MSVC) and never fast-math. The help file boxlerp.m goes beside it
+%   builds build/mex/boxlerp.<mexext> with MATLAB's mex (in Octave, the
+%   native function boxlerp.oct with mkoctfile), from the sources and with
+%   the flags that module.mk lists for every shipped module, so it gives
+%   the same bits: no fused multiply-add (-ffp-contract=off for GCC and
+%   clang; /fp:precise, without /fp:contract, for MSVC) and never fast-math. The help file boxlerp.m goes beside it
 %   (help boxlerp). It prints the file it built and the compiler.
 %   FILE = boxlerp_build() also returns the module's path.
 
@@ -88,11 +88,12 @@ function [file, compiler] = build_matlab(root, outdir, sources, recipe)
 end
 
 function [file, compiler] = build_octave(root, outdir, sources, recipe)
-  % Octave's own sizes are 64-bit: core and gateway are bound to the
-  % adapter (targets/octave/adapter/), which checks every size before it passes it
-  % on, and which alone sees Octave's mex.h.
+  % A native Octave function, boxlerp.oct: core and gateway are bound to the
+  % adapter (targets/octave/adapter/), which answers their host operations
+  % from Octave's own values, checks every size before it passes it on, and
+  % alone sees Octave's headers.
   names = fullfile(root, 'targets', 'octave', 'adapter', 'host_names.h');
-  adapter = fullfile(root, 'targets', 'octave', 'adapter', 'octave_host.cpp');
+  adapter = fullfile(root, 'targets', 'octave', 'adapter', 'octave_function.cpp');
   objdir = fullfile(outdir, 'obj');
   if ~exist(objdir, 'dir')
     mkdir(objdir);
@@ -113,7 +114,7 @@ function [file, compiler] = build_octave(root, outdir, sources, recipe)
                'XTRA_CXXFLAGS', words(recipe.STANDARD_OPTIONS), 'LDFLAGS', '');
   if gnu && isunix() && ~ismac()
     % No start files: loading the module runs none of its code.
-    env.LDFLAGS = words(recipe.MODULE_LINK_OPTIONS);
+    env.LDFLAGS = words(recipe.OCTAVE_FUNCTION_LINK_OPTIONS);
   end
   restore = set_environment(env);
   cleanup = onCleanup(@() set_environment(restore));
@@ -125,28 +126,47 @@ function [file, compiler] = build_octave(root, outdir, sources, recipe)
     setenv('CXXFLAGS', [env.CXXFLAGS ' -include ' names]);
     compile(['-I' root], sources{i}, objects{end});
   end
-  setenv('CXXFLAGS', env.CXXFLAGS);
-  objects{end + 1} = fullfile(objdir, 'octave_host.o');
+  % The adapter takes exceptions, and the help file's text as the
+  % function's doc string.
+  write_help_string(fullfile(root, 'targets', 'help', 'boxlerp.m'), fullfile(objdir, 'boxlerp_help.inc'));
+  setenv('CXXFLAGS', [env.CXXFLAGS ' ' words(recipe.OCTAVE_FUNCTION_ADAPTER_OPTIONS) ' -I' objdir]);
+  objects{end + 1} = fullfile(objdir, 'octave_function.o');
   compile(['-I' root], adapter, objects{end});
 
-  file = fullfile(outdir, 'boxlerp.mex');
+  file = fullfile(outdir, 'boxlerp.oct');
   link = {};
   if gnu && isunix() && ~ismac()
     exports = fullfile(objdir, 'boxlerp.exports');
     fid = fopen(exports, 'w');
-    fprintf(fid, '%s', '{ global: mexFunction; local: *; };');
+    fprintf(fid, '%s', '{ global: Gboxlerp; local: *; };');
     fclose(fid);
     link = {['-Wl,--version-script=' exports], '-Wl,--as-needed'};
   end
-  [output, status] = mkoctfile('--mex', '-o', file, objects{:}, link{:}, '-lm');
+  [output, status] = mkoctfile('-o', file, objects{:}, link{:}, '-lm');
   if status ~= 0
     error('boxlerp_build: linking %s failed:\n%s', file, output);
   end
-  compiler = sprintf('%s (%s, through mkoctfile --mex of Octave %s)', cxx, version, OCTAVE_VERSION);
+  compiler = sprintf('%s (%s, through mkoctfile of Octave %s)', cxx, version, OCTAVE_VERSION);
+end
+
+% The help block of the help file (the '%' lines after its function line)
+% as C string literals, one per line, as targets/octave/adapter/help_string.awk
+% makes them for the other Octave builds.
+function write_help_string(help_file, out)
+  lines = regexp(fileread(help_file), '\r?\n', 'split');
+  fid = fopen(out, 'w');
+  for i = 2:numel(lines)
+    if isempty(lines{i}) || lines{i}(1) ~= '%'
+      break;
+    end
+    text = strrep(strrep(lines{i}(2:end), '\', '\\'), '"', '\"');
+    fprintf(fid, '"%s\\n"\n', text);
+  end
+  fclose(fid);
 end
 
 function compile(include, source, object)
-  [output, status] = mkoctfile('--mex', '-c', include, source, '-o', object);
+  [output, status] = mkoctfile('-c', include, source, '-o', object);
   if status ~= 0
     error('boxlerp_build: compiling %s failed:\n%s', source, output);
   end

@@ -16,7 +16,7 @@ selftest=${3:+$(realpath "$3")}
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 cd "$root"
-files=(boxlerp_build.m module.mk targets/help/boxlerp.m README.md LICENSE targets/octave/adapter/octave_host.cpp)
+files=(boxlerp_build.m module.mk targets/help/boxlerp.m README.md LICENSE targets/octave/adapter/octave_function.cpp)
 for dir in $(bash scripts/module-recipe HEADER_FOLDERS "$root"); do files+=("$dir"/*.h); done
 files+=($(bash scripts/module-recipe MODULE_SOURCES "$root"))
 cp --parents -t "$stage" "${files[@]}"

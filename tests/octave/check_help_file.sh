@@ -41,7 +41,7 @@ cp "$help_file" "$module" "$work/beside/"
       error ('boxlerp.m without a module returned');
     catch err
       assert (err.identifier, 'boxlerp:noModule');
-      for word = {'mexext', '''mex''', 'boxlerp.mex.', 'INSTALL.txt', 'boxlerp_build', '$work/alone'}
+      for word = {'boxlerp.oct.', 'INSTALL.txt', 'boxlerp_build', '$work/alone'}
         assert (! isempty (strfind (err.message, word{1})), 'the error does not name %s: %s', word{1}, err.message);
       endfor
       message = err.message;
