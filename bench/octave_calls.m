@@ -1,9 +1,11 @@
 ## octave_calls (REPS, SHAPE...)
 ## Times B = boxlerp (A, ...) as a user calls it in Octave: A made once per
-## shape, one call to warm up, then REPS calls, each result cleared before
-## the next call (as a loop that keeps only its latest result does). SHAPE
-## is ROWSxCOLSxPLANES@SCALE or ROWSxCOLSxPLANES@OUTROWSxOUTCOLS, as for
-## boxlerp-run --time. Prints "octave SHAPE MEDIAN_MS" per shape.
+## shape, then calls, each result cleared before the next one (as a loop
+## that keeps only its latest result does), counted as boxlerp-run --time
+## counts its own: at least REPS calls, more while they take under a
+## second, at most 41. SHAPE is ROWSxCOLSxPLANES@SCALE or
+## ROWSxCOLSxPLANES@OUTROWSxOUTCOLS, as for boxlerp-run --time. Prints
+## "octave SHAPE MEDIAN_MS" per shape.
 function octave_calls (reps, varargin)
   if (ischar (reps))
     reps = str2double (reps);
@@ -16,17 +18,17 @@ function octave_calls (reps, varargin)
     endif
     A = rand (str2double (t{1}), str2double (t{2}), str2double (t{3}));
     out = regexp (t{4}, '^(\d+)x(\d+)$', 'tokens', 'once');
-    ms = zeros (1, reps + 1);
-    for k = 1:reps + 1
+    ms = [];
+    while (numel (ms) < reps || (numel (ms) < 41 && sum (ms) < 1e3))
       if (isempty (out))
         scale = str2double (t{4});
-        t0 = tic (); B = boxlerp (A, scale); ms(k) = 1e3 * toc (t0);
+        t0 = tic (); B = boxlerp (A, scale); ms(end + 1) = 1e3 * toc (t0);
       else
         rows = str2double (out{1}); cols = str2double (out{2});
-        t0 = tic (); B = boxlerp (A, rows, cols); ms(k) = 1e3 * toc (t0);
+        t0 = tic (); B = boxlerp (A, rows, cols); ms(end + 1) = 1e3 * toc (t0);
       endif
       clear B;
-    endfor
-    printf ('octave %s %.3f\n', shape, median (ms(2:end)));
+    endwhile
+    printf ('octave %s %.3f\n', shape, median (ms));
   endfor
 endfunction

@@ -10,9 +10,10 @@
 #               before the next call (bench/octave_calls.m);
 #   mex         the same call through the MEX form of the same sources
 #               (Octave's MEX layer), where the Octave build has one.
-# Medians of REPS calls (default 7) per round, then the median over ROUNDS
-# rounds (default 3), the contenders taking turns so that drift falls on
-# all alike. Needs the host and octave builds.
+# Medians of at least REPS calls (default 7; more while they take under a
+# second, as boxlerp-run --time takes its own) per round, then the median
+# over ROUNDS rounds (default 3), the contenders taking turns so that drift
+# falls on all alike. Needs the host and octave builds.
 set -euo pipefail
 root=$1
 shift
@@ -25,7 +26,7 @@ oct=$root/build/octave/boxlerp.oct
 mex=${MEX:-$root/build/octave/tests/octave/broken/flipped_bit/boxlerp_unbroken.mex}
 [ -x "$host" ] || { echo "octave_calls: no $host (cmake --preset host)" >&2; exit 1; }
 [ -f "$oct" ] || { echo "octave_calls: no $oct (cmake --preset octave)" >&2; exit 1; }
-cpu=${BENCH_CPU:-2}
+cpu=${BENCH_CPU:-2}  # one core, as the benchmark
 reps=${REPS:-7}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
