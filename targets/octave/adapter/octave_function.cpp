@@ -12,7 +12,10 @@
 // the core's frames to the interpreter. Everything this file makes for a
 // call (the inputs' views, a converted A, the result) is owned by the call's
 // frame below or by the output slot, so unwinding releases it. The core's
-// own blocks come and go within its resize, where nothing refuses.
+// own blocks come and go within its resize, where nothing refuses; only
+// memory the system cannot give ends the call there, and then the blocks
+// the core took before it in that call are not freed (finding them would
+// take state kept outside the call).
 #include <stdint.h>
 #include <stdlib.h>
 #include <sys/mman.h>
