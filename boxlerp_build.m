@@ -5,8 +5,8 @@ function out = boxlerp_build()
 %       boxlerp_build
 %       addpath(fullfile(pwd, 'build', 'mex'))
 %
-%   builds build/mex/boxlerp.<mexext> with MATLAB's mex (boxlerp.mex with
-%   Octave's), from the sources and with the flags that module.mk lists for
+%   builds build/mex/boxlerp.<mexext> with MATLAB's mex (in Octave, the
+%   native function boxlerp.oct with mkoctfile), from the sources and with the flags that module.mk lists for
 %   every shipped module, so it gives the same bits: no fused multiply-add
 %   (-ffp-contract=off for GCC and clang; /fp:precise, without /fp:contract,
 %   for MSVC) and never fast-math. The help file boxlerp.m goes beside it
@@ -102,11 +102,12 @@ function [file, compiler] = build_matlab(recipe)
 end
 
 function [file, compiler] = build_octave(recipe)
-  % Octave's own sizes are 64-bit: core and gateway are bound to the
-  % adapter (targets/octave/adapter/), which checks every size before it passes it
-  % on, and which alone sees Octave's mex.h.
+  % A native Octave function, boxlerp.oct: core and gateway are bound to the
+  % adapter (targets/octave/adapter/), which answers their host operations
+  % from Octave's own values, checks every size before it passes it on, and
+  % alone sees Octave's headers.
   names = 'targets/octave/adapter/host_names.h';
-  adapter = 'targets/octave/adapter/octave_host.cpp';
+  adapter = 'targets/octave/adapter/octave_function.cpp';
   outdir = 'build/mex';
   objdir = 'build/mex/obj';
   if ~exist(objdir, 'dir')
@@ -128,7 +129,7 @@ function [file, compiler] = build_octave(recipe)
                'XTRA_CXXFLAGS', words(recipe.STANDARD_OPTIONS), 'LDFLAGS', '');
   if gnu && isunix() && ~ismac()
     % No start files: loading the module runs none of its code.
-    env.LDFLAGS = words(recipe.MODULE_LINK_OPTIONS);
+    env.LDFLAGS = words(recipe.OCTAVE_FUNCTION_LINK_OPTIONS);
   end
   restore = set_environment(env);
   cleanup = onCleanup(@() set_environment(restore));
@@ -139,23 +140,42 @@ function [file, compiler] = build_octave(recipe)
     [~, base] = fileparts(sources{i});
     objects{end + 1} = [objdir '/' base '.o'];
     setenv('CXXFLAGS', [env.CXXFLAGS ' -include ' names]);
-    run_mkoctfile(['compiling ' sources{i}], {'--mex', '-c', '-I.', sources{i}, '-o', objects{end}});
+    run_mkoctfile(['compiling ' sources{i}], {'-c', '-I.', sources{i}, '-o', objects{end}});
   end
-  setenv('CXXFLAGS', env.CXXFLAGS);
-  objects{end + 1} = [objdir '/octave_host.o'];
-  run_mkoctfile(['compiling ' adapter], {'--mex', '-c', '-I.', adapter, '-o', objects{end}});
+  % The adapter takes exceptions, and the help file's text as the
+  % function's doc string.
+  write_help_string('targets/help/boxlerp.m', [objdir '/boxlerp_help.inc']);
+  setenv('CXXFLAGS', [env.CXXFLAGS ' ' words(recipe.OCTAVE_FUNCTION_ADAPTER_OPTIONS) ' -I' objdir]);
+  objects{end + 1} = [objdir '/octave_function.o'];
+  run_mkoctfile(['compiling ' adapter], {'-c', '-I.', adapter, '-o', objects{end}});
 
-  file = [outdir '/boxlerp.mex'];
+  file = [outdir '/boxlerp.oct'];
   link = {};
   if gnu && isunix() && ~ismac()
     exports = [objdir '/boxlerp.exports'];
     fid = fopen(exports, 'w');
-    fprintf(fid, '%s', '{ global: mexFunction; local: *; };');
+    fprintf(fid, '%s', '{ global: Gboxlerp; local: *; };');
     fclose(fid);
     link = {['-Wl,--version-script=' exports], '-Wl,--as-needed'};
   end
-  run_mkoctfile(['linking ' file], [{'--mex', '-o', file}, objects, link, {'-lm'}]);
-  compiler = sprintf('%s (%s, through mkoctfile --mex of Octave %s)', cxx, version, OCTAVE_VERSION);
+  run_mkoctfile(['linking ' file], [{'-o', file}, objects, link, {'-lm'}]);
+  compiler = sprintf('%s (%s, through mkoctfile of Octave %s)', cxx, version, OCTAVE_VERSION);
+end
+
+% The help block of the help file (the '%' lines after its function line)
+% as C string literals, one per line, as targets/octave/adapter/help_string.awk
+% makes them for the other Octave builds.
+function write_help_string(help_file, out)
+  lines = regexp(fileread(help_file), '\r?\n', 'split');
+  fid = fopen(out, 'w');
+  for i = 2:numel(lines)
+    if isempty(lines{i}) || lines{i}(1) ~= '%'
+      break;
+    end
+    text = strrep(strrep(lines{i}(2:end), '\', '\\'), '"', '\"');
+    fprintf(fid, '"%s\\n"\n', text);
+  end
+  fclose(fid);
 end
 
 % Runs Octave's mkoctfile program with the words ARGS, each in double

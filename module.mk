@@ -69,6 +69,13 @@ UNWIND_OPTIONS += -fasynchronous-unwind-tables
 # Linking with the GNU toolchain (ELF and PE): libgcc linked in, and no start
 # files, so loading or unloading the module runs none of its code.
 MODULE_LINK_OPTIONS += -static-libgcc -nostartfiles
+# The native Octave function (boxlerp.oct): its adapter alone is compiled
+# with exceptions, so that Octave's error exit releases what it made for
+# the call; the module is linked against the process's own unwinder and C++
+# runtime (Octave's exceptions pass through its frames), still without
+# start files.
+OCTAVE_FUNCTION_ADAPTER_OPTIONS += -fexceptions -frtti
+OCTAVE_FUNCTION_LINK_OPTIONS += -nostartfiles
 # The same arithmetic and module flags for MSVC (boxlerp_build.m in MATLAB on
 # Windows): /fp:precise never contracts without /fp:contract; no exceptions,
 # no RTTI.

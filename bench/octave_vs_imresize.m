@@ -1,9 +1,9 @@
 ## Times boxlerp against the image package's bilinear imresize on a
 ## 4000x6000x3 double array, single thread, and prints the medians and the
-## ratio. Run through bench/octave_vs_imresize.sh PATH/TO/boxlerp.mex.
+## ratio. Run through bench/octave_vs_imresize.sh PATH/TO/boxlerp.oct.
 args = argv ();
 if (numel (args) < 1)
-  error ("usage: octave_vs_imresize.m PATH/TO/boxlerp.mex [REPS]");
+  error ("usage: octave_vs_imresize.m PATH/TO/boxlerp.oct [REPS]");
 endif
 [mexdir, ~, ~] = fileparts (canonicalize_file_name (args{1}));
 addpath (mexdir);

@@ -13,13 +13,8 @@ set -euo pipefail
 root=$1
 shift
 shapes=("$@")
-# The benchmark's shapes, the row and column vectors in the size form (the
-# scale form rounds by each platform's rule, and x0.3 of one row is no row
-# on some); not x1.7 of 4000x6000x3, whose 2.2 GB do not fit a 32-bit
-# process.
-[ ${#shapes[@]} -gt 0 ] || shapes=(480x640x3@0.5 480x640x3@2 4000x6000x3@0.5 4000x6000x3@0.37
-  1000x1000x1@999x999 100000x8x3@0.5 8x100000x3@2 1080x1920x3@720x1280 2160x3840x3@0.5 512x512x200@0.5
-  2048x2048x1@2 1x1000000x1@1x300000 1000000x1x1@300000x1 1000000x1x1@2000000x1 64x64x1000@2)
+source "$root/bench/call_shapes.sh"
+[ ${#shapes[@]} -gt 0 ] || shapes=("${call_shapes[@]}")
 runners=()
 [ -x "$root/build/host/boxlerp-run" ] && runners+=("host:$root/build/host/boxlerp-run")
 for w in win32 win64; do

@@ -117,7 +117,7 @@ its development files, unzip it into a folder of its own and build there:
   boxlerp_build
   addpath(fullfile(pwd, 'build', 'mex'))
 
-It builds build/mex/boxlerp.<mexext> (boxlerp.mex in Octave) with the
+It builds build/mex/boxlerp.<mexext> (boxlerp.oct in Octave) with the
 flags that keep the results bit for bit the same as every other build,
 puts boxlerp.m and boxlerp_selftest.m beside it and says which compiler it
 used: run boxlerp_selftest there too.

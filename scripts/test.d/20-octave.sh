@@ -1,4 +1,4 @@
-# GNU Octave build: boxlerp.mex against Octave's MEX interface, its package,
+# GNU Octave build: boxlerp.oct, a native Octave function, its package,
 # and the tests that run inside Octave (framework tests, the case suite
 # through Octave, pkg install into a temporary prefix, the memory loop).
 set -euo pipefail

@@ -27,24 +27,28 @@ function varargout = boxlerp(varargin)
 %
 %   The manual, with every message and what the results promise, is
 %   README.md in the release's source archive, boxlerp-VERSION-src.zip.
-%   The function is the module boxlerp.<mexext> (boxlerp.mex in GNU
+%   The function is the module boxlerp.<mexext> (boxlerp.oct in GNU
 %   Octave) in the folder of this file.
 
-% Runs only when this folder holds no module for this host: a MEX file
-% takes precedence over the .m file of the same name in the same folder.
+% Runs only when this folder holds no module for this host: a MEX file (in
+% Octave, the native function boxlerp.oct) takes precedence over the .m
+% file of the same name in the same folder.
 % The current folder comes before the path, so there this file also hides
 % a module installed elsewhere (an Octave package, a boxlerp_build folder).
 folder = fileparts(mfilename('fullpath'));
 ext = mexext();
+needed = sprintf('mexext here is ''%s'', so the file needed there is boxlerp.%s', ext, ext);
+if exist('OCTAVE_VERSION', 'builtin') ~= 0
+  needed = 'in GNU Octave the file needed there is boxlerp.oct';
+end
 hidden = '';
 if strcmp(folder, pwd)
   hidden = [' This is the current folder, which comes first on the path: if you ' ...
             'installed boxlerp elsewhere (pkg load boxlerp, boxlerp_build), change ' ...
             'to another folder.'];
 end
-error('boxlerp:noModule', ['boxlerp: no module for this host in %s. mexext here is ' ...
-      '''%s'', so the file needed there is boxlerp.%s. INSTALL.txt of the release ' ...
-      'says where it comes from (in GNU Octave: pkg install boxlerp-VERSION.tar.gz, ' ...
-      'then pkg load boxlerp); boxlerp_build builds it from the sources.%s'], ...
-      folder, ext, ext, hidden);
+error('boxlerp:noModule', ['boxlerp: no module for this host in %s: %s. INSTALL.txt ' ...
+      'of the release says where it comes from (in GNU Octave: pkg install ' ...
+      'boxlerp-VERSION.tar.gz, then pkg load boxlerp); boxlerp_build builds it ' ...
+      'from the sources.%s'], folder, needed, hidden);
 end

@@ -18,6 +18,9 @@ declare -A allowed=(
   [targets]="targets core gateway hostapi"
   [targets/selftest]="targets core gateway hostapi harness/runner"
 )
+# Made by the build from a file that ships (the Octave function's doc
+# string, from targets/help/boxlerp.m), and found on the include path.
+made_by_build=(boxlerp_help.inc)
 rule_of() {
   local dir=$1
   while [ -z "${allowed[$dir]+set}" ]; do dir=${dir%/*}; done
@@ -28,6 +31,7 @@ while IFS=: read -r file line text; do
   target=$(sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1/p' <<<"$text")
   [ -n "$target" ] || continue
   folder=$(rule_of "$(dirname "$file")")
+  case " ${made_by_build[*]} " in *" $target "*) continue ;; esac
   if [ ! -e "$(dirname "$file")/$target" ] && [ ! -e "$target" ]; then
     echo "$file:$line: includes $target, which is not in the tree"; bad=1; continue
   fi

@@ -34,14 +34,14 @@ unzip -q "$sources" -d "$tree"
 [ -f "$tree/boxlerp_build.m" ] || { echo "$sources holds no boxlerp_build.m at its root" >&2; exit 1; }
 
 (cd "$tree" && "$octave" --no-gui --no-window-system --norc --no-history --quiet --eval "boxlerp_build") | tee "$work/log"
-module=$tree/build/mex/boxlerp.mex
+module=$tree/build/mex/boxlerp.oct
 [ -f "$module" ] || { echo "boxlerp_build made no $module" >&2; exit 1; }
-grep -q "^boxlerp_build: built .*boxlerp.mex with " "$work/log" || { echo "boxlerp_build did not say what it built" >&2; exit 1; }
+grep -q "^boxlerp_build: built .*boxlerp.oct with " "$work/log" || { echo "boxlerp_build did not say what it built" >&2; exit 1; }
 
 (cd "$tree" && "$octave" --no-gui --no-window-system --norc --no-history --quiet --eval "
   assert (pwd (), getenv ('BOXLERP_TREE'));
   addpath (fullfile (pwd, 'build', 'mex'));
-  assert (which ('boxlerp'), fullfile (pwd, 'build', 'mex', 'boxlerp.mex'));
+  assert (which ('boxlerp'), fullfile (pwd, 'build', 'mex', 'boxlerp.oct'));
   text = evalc ('help boxlerp');
   assert (! isempty (strfind (text, 'B = boxlerp(A, rows, cols)')), 'help boxlerp does not show the manual');
   assert (boxlerp ([1 2; 3 4], 2, 3), [1 1.5 2; 3 3.5 4]);")

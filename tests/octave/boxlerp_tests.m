@@ -1,4 +1,4 @@
-## Tests of boxlerp.mex inside Octave, in Octave's own test framework:
+## Tests of boxlerp inside Octave, in Octave's own test framework:
 ##   test ("tests/octave/boxlerp_tests.m")  with the module on the path.
 ## The resampling itself is proven bit for bit by the case suite run through
 ## Octave (boxlerp-octave-run); these tests cover what only a real host

@@ -41,7 +41,7 @@ cp "$help_file" "$module" "$work/beside/"
       error ('boxlerp.m without a module returned');
     catch err
       assert (err.identifier, 'boxlerp:noModule');
-      for word = {'mexext', '''mex''', 'boxlerp.mex.', 'INSTALL.txt', 'boxlerp_build', '$work/alone'}
+      for word = {'boxlerp.oct.', 'INSTALL.txt', 'boxlerp_build', '$work/alone'}
         assert (! isempty (strfind (err.message, word{1})), 'the error does not name %s: %s', word{1}, err.message);
       endfor
       message = err.message;
@@ -59,7 +59,7 @@ cp "$help_file" "$module" "$work/beside/"
   assert (! isempty (strfind (no_module (1), hint)), 'no current-folder hint in the current folder');
   cd ('$work');
   addpath ('$work/beside');
-  assert (which ('boxlerp'), '$work/beside/boxlerp.mex');
+  assert (which ('boxlerp'), '$work/beside/$(basename "$module")');
   assert (boxlerp ([1 2; 3 4], 2, 3), [1 1.5 2; 3 3.5 4]);
   shows_help ();"
 echo "help file: MATLAB and Octave read it; the module beside it takes precedence"

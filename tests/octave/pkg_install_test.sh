@@ -2,7 +2,7 @@
 # pkg_install_test.sh OCTAVE PACKAGE.tar.gz CASE_RUNNER [--in-its-folder]
 #
 # Installs the Octave package the way a user does (pkg install, which builds
-# the module with mkoctfile --mex), into a temporary prefix with a temporary
+# the native function with mkoctfile), into a temporary prefix with a temporary
 # home, so nothing outside it is written, whoever runs the test. Then, as a
 # user would: pkg load boxlerp; B = boxlerp (rand (4), 2), and help boxlerp.
 # The whole case suite runs through the installed module: the package's
@@ -57,7 +57,7 @@ octave_eval "$setup
   assert (size (B), [8 8]);
   module = which ('boxlerp');
   [dir, name, ext] = fileparts (module);
-  assert (ext, '.mex');
+  assert (ext, '.oct');
   text = evalc ('help boxlerp');
   assert (! isempty (strfind (text, 'B = boxlerp(A, rows, cols)')), 'help text not shown');
   fid = fopen ('$work/module_dir', 'w'); fputs (fid, dir); fclose (fid);
@@ -69,7 +69,7 @@ octave_eval "$setup pkg load boxlerp; exit (~boxlerp_selftest ())" > "$work/self
 tail -n 1 "$work/selftest.log"
 
 module_dir=$(cat "$work/module_dir")
-bash "$here/check_octave_module.sh" "$module_dir/boxlerp.mex"
+bash "$here/check_octave_module.sh" "$module_dir/boxlerp.oct"
 bash "$here/../cases/check_case_suite.sh" ceiling "$runner" --module-dir "$module_dir"
 
 octave_eval "$setup
