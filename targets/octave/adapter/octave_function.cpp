@@ -49,8 +49,8 @@ namespace {
 // Class numbers of the classic host interface, from Octave's class names.
 int classicClass(const octave_value &v) {
     static const char kNames[][16] = {"", "cell", "struct", "logical", "char", "", "double", "single",
-                                         "int8", "uint8", "int16", "uint16", "int32", "uint32", "int64",
-                                         "uint64", "function_handle"};
+                                      "int8", "uint8", "int16", "uint16", "int32", "uint32", "int64",
+                                      "uint64", "function_handle"};
     const std::string name = v.class_name();
     for (int id = 1; id < (int)(sizeof kNames / sizeof kNames[0]); ++id)
         if (name == kNames[id]) return id;
@@ -94,8 +94,7 @@ struct OutputSlot {
 // export (Octave's headers mark it for export only where Octave itself was
 // built with visibility flags).
 #pragma GCC visibility push(default)
-DEFUN_DLD(boxlerp, args, nargout, kHelp)
-{
+DEFUN_DLD(boxlerp, args, nargout, kHelp) {
     const int nrhs = args.length();
     std::vector<mxArray_tag> inputs((size_t)nrhs);
     std::vector<const mxArray_tag *> prhs((size_t)nrhs + 1, nullptr);
