@@ -28,6 +28,11 @@
 
 namespace {
 
+// The scratch planes of one batch (copyIn, copyOut below): within the
+// second-level caches' reach together, and small beside the result, so
+// that freeing them hands the heap nothing it gives back to the system.
+const int64_t kScratchBytes = 4 << 20;
+
 const char *const kMessages[] = {
     MSG_DIMENSION_TOO_LARGE, MSG_TOO_MANY_ELEMENTS, MSG_NOT_FINITE, MSG_NEGATIVE_SIZE,
     MSG_SIZE_TOO_LARGE, MSG_EMPTY_DIMENSION,
@@ -178,37 +183,68 @@ PyObject *resize(PyObject *, PyObject *args, PyObject *kwargs) {
                                                   NPY_ARRAY_F_CONTIGUOUS | NPY_ARRAY_ALIGNED | NPY_ARRAY_NOTSWAPPED, nullptr);
         if (!source) return nullptr;
     }
-    const npy_intp planeDims[3] = {PyArray_DIM(a, 0), PyArray_DIM(a, 1), ndim == 3 ? PyArray_DIM(a, 2) : 1};
-    PyArrayObject *work = nullptr;  // A as column-major planes, when source is not
-    if (PyArray_SIZE(source) > 0 && !PyArray_IS_F_CONTIGUOUS(source)) {
-        work = (PyArrayObject *)PyArray_EMPTY(ndim, planeDims, NPY_DOUBLE, 1);
-        if (!work) {
-            Py_DECREF(source);
-            return nullptr;
-        }
-    }
-    const npy_intp outDims[3] = {outRows, outCols, planeDims[2]};
+    const npy_intp planes = ndim == 3 ? PyArray_DIM(a, 2) : 1;
+    const npy_intp outDims[3] = {outRows, outCols, planes};
     PyArrayObject *result = (PyArrayObject *)PyArray_EMPTY(ndim, outDims, NPY_DOUBLE, fortranResult ? 1 : 0);
-    PyArrayObject *written = nullptr;  // B as column-major planes, when result is not
-    if (result && PyArray_SIZE(result) > 0 && !PyArray_IS_F_CONTIGUOUS(result))
-        written = (PyArrayObject *)PyArray_EMPTY(ndim, outDims, NPY_DOUBLE, 1);
-    if (!result || (PyArray_SIZE(result) > 0 && !PyArray_IS_F_CONTIGUOUS(result) && !written)) {
-        Py_XDECREF(result);
+    if (!result) {
+        Py_DECREF(source);
+        return nullptr;
+    }
+    // Where A or B is not column-major planes, the core works through
+    // scratch planes, a batch of planes at a time: a batch of a few MiB is
+    // reused from plane to plane while it is still in cache, where whole
+    // copies of A and B would each be fresh memory (page faults) and
+    // out of cache by the time they are read.
+    const bool copyIn = PyArray_SIZE(source) > 0 && !PyArray_IS_F_CONTIGUOUS(source);
+    const bool copyOut = PyArray_SIZE(result) > 0 && !PyArray_IS_F_CONTIGUOUS(result);
+    const int64_t planeBytes = ((copyIn ? (int64_t)in[0] * in[1] : 0) + (copyOut ? (int64_t)outRows * outCols : 0)) * 8;
+    int64_t batch = planes;
+    if (planeBytes > 0 && planes > 0) {
+        batch = kScratchBytes / planeBytes;
+        if (batch < 1) batch = 1;
+        if (batch > planes) batch = planes;
+    }
+    PyArrayObject *work = nullptr;     // a batch of A's planes, column-major
+    PyArrayObject *written = nullptr;  // a batch of B's planes, column-major
+    const npy_intp workDims[3] = {in[0], in[1], (npy_intp)batch};
+    const npy_intp writtenDims[3] = {outRows, outCols, (npy_intp)batch};
+    if (copyIn) work = (PyArrayObject *)PyArray_EMPTY(3, workDims, NPY_DOUBLE, 1);
+    if (copyOut) written = (PyArrayObject *)PyArray_EMPTY(3, writtenDims, NPY_DOUBLE, 1);
+    if ((copyIn && !work) || (copyOut && !written)) {
+        Py_XDECREF(written);
         Py_XDECREF(work);
+        Py_DECREF(result);
         Py_DECREF(source);
         return nullptr;
     }
 
     CallLedger ledger;
     ledger.refuseAt = refuseAt;
-    Passes passes = {(const double *)PyArray_DATA(work ? work : source),
-                     (double *)PyArray_DATA(written ? written : result), {in[0], in[1], in[2]}, outRows, outCols};
-    bool completed;
+    const DoubleView sourceView = viewOf(source), resultView = viewOf(result);
+    bool completed = true;
     int64_t blocksLeft = 0;
     Py_BEGIN_ALLOW_THREADS
-    if (work) copyView(viewOf(source), viewOf(work));
-    completed = runWithLedger(&ledger, runPasses, &passes, &blocksLeft);
-    if (completed && written) copyView(viewOf(written), viewOf(result));
+    for (int64_t p0 = 0; p0 < planes && completed && blocksLeft == 0; p0 += batch) {
+        const int64_t n = planes - p0 < batch ? planes - p0 : batch;
+        Passes passes = {nullptr, nullptr, {in[0], in[1], (int32_t)n}, outRows, outCols};
+        if (copyIn) {
+            DoubleView from = sourceView, to = viewOf(work);
+            from.data += p0 * from.stride[2];
+            from.extent[2] = to.extent[2] = n;
+            copyView(from, to);
+            passes.src = (const double *)PyArray_DATA(work);
+        } else {
+            passes.src = (const double *)PyArray_DATA(source) + p0 * (int64_t)in[0] * in[1];
+        }
+        passes.dst = copyOut ? (double *)PyArray_DATA(written) : (double *)PyArray_DATA(result) + p0 * (int64_t)outRows * outCols;
+        completed = runWithLedger(&ledger, runPasses, &passes, &blocksLeft);
+        if (completed && copyOut) {
+            DoubleView from = viewOf(written), to = resultView;
+            to.data += p0 * to.stride[2];
+            from.extent[2] = to.extent[2] = n;
+            copyView(from, to);
+        }
+    }
     Py_END_ALLOW_THREADS
 
     Py_XDECREF(written);

@@ -1,23 +1,20 @@
 #include "layout_copy.h"
 
-#include <stdlib.h>
 #include <string.h>
 
 namespace {
 
-// Edge of a tile along the two axes that are tiled.
-const int64_t kTile = 32;
-// An axis this short (a colour axis) is walked whole inside every tile.
-const int64_t kShortAxis = 8;
+// Elements of one 64-byte cache line of doubles.
+const int kLine = 8;
 
 int64_t magnitude(int64_t v) { return v < 0 ? -v : v; }
 
-// The axis with the smallest stride in view, among those not excluded and
-// longer than kShortAxis; -1 when there is none.
-int innermostLongAxis(const DoubleView &view, int excluded) {
+// The axis of the smallest stride among those longer than one sample (the
+// stride of a one-sample axis means nothing); -1 when every axis is short.
+int innermostAxis(const DoubleView &view) {
     int best = -1;
     for (int k = 0; k < 3; ++k) {
-        if (k == excluded || view.extent[k] <= kShortAxis) continue;
+        if (view.extent[k] <= 1) continue;
         if (best < 0 || magnitude(view.stride[k]) < magnitude(view.stride[best])) best = k;
     }
     return best;
@@ -27,42 +24,46 @@ inline void move(const char *from, char *to) { memcpy(to, from, sizeof(double));
 
 }  // namespace
 
+// Lines of kLine samples along one axis k are moved at a time, for every
+// position of the other two axes in turn: k is the axis along which the
+// writes are contiguous when it is long enough, so every written cache
+// line is filled whole while kLine read streams advance side by side;
+// else (interleaved channels written, three to a pixel) k is the axis
+// along which the reads are contiguous, and every read line is used whole
+// by kLine write streams. The other two axes are walked in the order of
+// the side that is not along k, so those streams advance in memory order.
 void copyView(const DoubleView &src, const DoubleView &dst) {
     for (int k = 0; k < 3; ++k)
         if (src.extent[k] == 0) return;
-    // a: the writes' innermost axis; b: the reads'. Tiles of a x b keep
-    // both sides in cache; the third axis r is walked whole inside a tile
-    // when it is short (interleaved channels), else outside.
-    int a = innermostLongAxis(dst, -1);
-    int b = a < 0 ? -1 : innermostLongAxis(src, a);
-    if (a < 0 || b < 0) {
-        // At most one long axis: any order reads and writes each line once.
-        a = 0;
-        b = 1;
+    const int writes = innermostAxis(dst);
+    const int reads = innermostAxis(src);
+    if (writes < 0) {  // a single sample
+        move(src.data, dst.data);
+        return;
     }
-    const int r = 3 - a - b;
-    const int64_t na = src.extent[a], nb = src.extent[b], nr = src.extent[r];
-    const bool rInside = nr <= kShortAxis;
-    const int64_t rOuter = rInside ? 1 : nr;
-    const int64_t rInner = rInside ? nr : 1;
-    for (int64_t ro = 0; ro < rOuter; ++ro) {
-        for (int64_t b0 = 0; b0 < nb; b0 += kTile) {
-            const int64_t b1 = b0 + kTile < nb ? b0 + kTile : nb;
-            for (int64_t a0 = 0; a0 < na; a0 += kTile) {
-                const int64_t a1 = a0 + kTile < na ? a0 + kTile : na;
-                for (int64_t ri = 0; ri < rInner; ++ri) {
-                    const int64_t rk = ro + ri;
-                    const char *sr = src.data + rk * src.stride[r];
-                    char *dr = dst.data + rk * dst.stride[r];
-                    for (int64_t ib = b0; ib < b1; ++ib) {
-                        const char *s = sr + ib * src.stride[b] + a0 * src.stride[a];
-                        char *d = dr + ib * dst.stride[b] + a0 * dst.stride[a];
-                        for (int64_t ia = a0; ia < a1; ++ia) {
-                            move(s, d);
-                            s += src.stride[a];
-                            d += dst.stride[a];
-                        }
-                    }
+    const bool alongWrites = reads < 0 || src.extent[writes] >= kLine;
+    const int k = alongWrites ? writes : reads;
+    const DoubleView &order = alongWrites ? src : dst;
+    int outer = (k + 1) % 3, inner = (k + 2) % 3;
+    if (magnitude(order.stride[outer]) < magnitude(order.stride[inner]) && order.extent[outer] > 1) {
+        const int t = outer;
+        outer = inner;
+        inner = t;
+    }
+    const int64_t nk = src.extent[k], no = src.extent[outer], ni = src.extent[inner];
+    const int64_t sk = src.stride[k], dk = dst.stride[k];
+    for (int64_t k0 = 0; k0 < nk; k0 += kLine) {
+        const int64_t n = nk - k0 < kLine ? nk - k0 : kLine;
+        for (int64_t o = 0; o < no; ++o) {
+            const char *so = src.data + o * src.stride[outer] + k0 * sk;
+            char *d0 = dst.data + o * dst.stride[outer] + k0 * dk;
+            for (int64_t i = 0; i < ni; ++i) {
+                const char *s = so + i * src.stride[inner];
+                char *d = d0 + i * dst.stride[inner];
+                if (n == kLine) {
+                    for (int t = 0; t < kLine; ++t) move(s + t * sk, d + t * dk);
+                } else {
+                    for (int64_t t = 0; t < n; ++t) move(s + t * sk, d + t * dk);
                 }
             }
         }
