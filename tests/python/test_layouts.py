@@ -48,6 +48,15 @@ def test_layout_gives_the_fortran_bits(name, size):
     assert (B.flags.f_contiguous if fortran else B.flags.c_contiguous)
 
 
+@pytest.mark.parametrize("shape,size", [((700, 900, 3), (0.5,)), ((300, 400, 4), (700, 500)), ((5, 1200, 9), (3,))])
+def test_large_c_order_image_gives_the_fortran_bits(shape, size):
+    # Large enough that A and B pass through scratch planes in batches.
+    A = RNG.random(shape)
+    B = boxlerp(A, *size)
+    assert B.flags.c_contiguous
+    assert B.tobytes(order="F") == boxlerp(np.asfortranarray(A), *size).tobytes(order="F")
+
+
 def test_planes_are_axis_2_and_resized_alone():
     B = boxlerp(IMAGE, 20, 90)
     for k in range(3):

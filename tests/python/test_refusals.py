@@ -82,11 +82,14 @@ def test_huge_zero_stride_array_refused_before_reading():
         boxlerp(A, 2, 2)
 
 
-def test_refused_allocation_raises_memory_error_and_frees_the_rest():
+@pytest.mark.parametrize("shape", [(300, 200, 2), (700, 600, 3)], ids=["one batch", "a batch per plane"])
+def test_refused_allocation_raises_memory_error_and_frees_the_rest(shape):
     # Each of the core's allocations refused in turn: the call raises
     # MemoryError, frees what it had taken (the extension raises
-    # SystemError for any block left), and the next call is unharmed.
-    A = np.random.default_rng(1).random((300, 200, 2))
+    # SystemError for any block left), and the next call is unharmed. A
+    # large C-order A is resized through scratch planes a plane at a time,
+    # so a refusal can come in any plane's call.
+    A = np.random.default_rng(1).random(shape)
     want = boxlerp(A, 170, 410)
     refusals = 0
     for k in range(64):
@@ -98,6 +101,6 @@ def test_refused_allocation_raises_memory_error_and_frees_the_rest():
             continue
         assert B.tobytes() == want.tobytes()
         break
-    assert refusals >= 3  # the rows' table, the columns' table, the strip
+    assert refusals >= 3 * (shape[2] if shape[0] > 500 else 1)  # tables and strip, per call of the core
     assert boxlerp(A, 170, 410).tobytes() == want.tobytes()
 
