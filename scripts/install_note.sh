@@ -135,10 +135,11 @@ Debian's NumPy:
   ~/boxlerp-env/bin/pip install --no-index python/${PYTHON_WHEEL}
   ~/boxlerp-env/bin/python -m boxlerp.selftest
 
-The wheel is for CPython 3.11 on Linux x86-64 with glibc 2.35 or later and
-NumPy 1.x. Anywhere else, build from the source distribution, given a
-C++17 compiler, NumPy 1.x with its headers, meson-python and ninja
-(Debian: python3-dev python3-mesonpy meson ninja-build patchelf g++):
+The wheel is for CPython 3.11 on Linux x86-64 with glibc 2.35 or later
+and NumPy 1.23 to 1.26. Anywhere else, build from the source
+distribution, given a C++17 compiler, NumPy 1.23 or a later 1.x with its
+headers, meson-python and ninja (Debian: python3-dev python3-mesonpy
+meson ninja-build patchelf g++):
 
   ~/boxlerp-env/bin/pip install --no-build-isolation python/boxlerp-$version.tar.gz
 

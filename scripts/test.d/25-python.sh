@@ -9,6 +9,27 @@ scripts/need-packages python3-dev python3-venv python3-numpy python3-pytest pyth
   patchelf pkgconf g++ valgrind cmake octave liboctave-dev
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+
+# The README's install command, word for word, in a home of its own (its
+# apt-get part through need-packages, which waits for the package lock),
+# and its check line.
+readme=$(awk '/^## Python$/ {p = 1} p && /^```sh$/ {getline; print; exit}' README.md)
+case "$readme" in *"pip install"*) ;; *) echo "25-python: no install command in the README's Python section" >&2; exit 1 ;; esac
+steps=()
+mapfile -t parts < <(sed 's/ && /\n/g' <<<"$readme")
+for part in "${parts[@]}"; do
+  case "$part" in
+    "apt-get update") ;;
+    "apt-get install -y "*) scripts/need-packages ${part#apt-get install -y } ;;
+    *) steps+=("$part") ;;
+  esac
+done
+mkdir "$work/home"
+HOME=$work/home bash -c "$(printf '%s && ' "${steps[@]}") true"
+check=$(awk '/^## Python$/ {p = 1} p && /^```sh$/ {n++; if (n == 2) {getline; print; exit}}' README.md)
+(cd "$work" && HOME=$work/home bash -c "${check%%#*}") | tail -1 | grep -Eq '^boxlerp selftest: [1-9][0-9]* passed, 0 failed$' ||
+  { echo "25-python: the README's check line did not pass" >&2; exit 1; }
+
 venv=$work/venv
 bash tests/python/install_fresh.sh targets/python "$venv"
 python=$venv/bin/python
