@@ -1,6 +1,8 @@
 # What a call that cannot be resized gets: TypeError for a wrong type,
 # ValueError for a wrong value, the module's own texts for its size
 # checks, in the order the module checks.
+from fractions import Fraction
+
 import numpy as np
 import pytest
 
@@ -22,6 +24,7 @@ MODULE = dict(zip(("dimension", "elements", "finite", "negative", "large", "empt
     ((A, np.array([0.5])), {}, TypeError, "one number"),
     ((A, None), {}, TypeError, "None"),
     ((A, True), {}, TypeError, "bool"),
+    ((A, np.array(True)), {}, TypeError, "bool"),
     ((A, 2, np.bool_(True)), {}, TypeError, "bool"),
     ((A, 1j), {}, TypeError, "complex"),
     ((A, object()), {}, TypeError, "real number"),
@@ -53,6 +56,16 @@ def test_refusal(args, kwargs, error, text):
     assert text in str(caught.value)
     if text in _boxlerp.messages:
         assert str(caught.value) == text
+
+
+@pytest.mark.parametrize("scale", [np.float32(0.5), np.float16(0.5), np.array(0.5), Fraction(1, 2)], ids=repr)
+def test_scale_of_any_real_type_is_its_value(scale):
+    assert boxlerp(A, scale).tobytes() == boxlerp(A, 0.5).tobytes()
+
+
+@pytest.mark.parametrize("rows,cols", [(np.int8(3), np.uint64(5)), (np.array(3), 5.99), (3.0, np.int64(5))], ids=repr)
+def test_rows_and_cols_of_any_real_type(rows, cols):
+    assert boxlerp(A, rows, cols).tobytes() == boxlerp(A, 3, 5).tobytes()
 
 
 @pytest.mark.parametrize("args,first", [

@@ -69,8 +69,10 @@ def boxlerp(A, *size, rule="ceiling"):
     the ceiling rule and 110 by the nearest rule; 5 rows times 0.25 give 2
     and 1. The scale form maps by the ratio of the rounded sizes, not by
     scale itself: boxlerp(A, 1.7) is boxlerp(A, ceil(1.7*m), ceil(1.7*n)).
-    Sample centres sit at half-pixel positions: output sample i of an axis
-    of n samples resized to m covers input positions i*n/m to (i+1)*n/m.
+    Sample centres sit at half-pixel positions: input sample j of an axis
+    has its centre at j + 0.5, output sample i of that axis resized from n
+    to m samples at (i + 0.5) * n / m; when shrinking, output sample i is
+    the average over input positions i * n / m to (i + 1) * n / m.
 
     Sizes of zero: a size that comes out 0 (scale 0, rows or cols below 1,
     or an A whose axis 0 or 1 is 0 in the scale form) gives a B with that
@@ -173,14 +175,14 @@ def _checked_array(A):
 
 
 def _checked_number(value, name):
+    if isinstance(value, np.ndarray) and value.ndim == 0:
+        value = value[()]
     if isinstance(value, (bool, np.bool_)):
         raise TypeError(f"{name} must be a number, not a bool")
     if isinstance(value, str):
         raise TypeError(f"{name} is the text {value!r}: boxlerp takes no method name (it "
                         f"enlarges linearly and shrinks by area averaging); give a scale, "
                         f"boxlerp(A, 0.5), or a size, boxlerp(A, rows, cols)")
-    if isinstance(value, np.ndarray) and value.ndim == 0 and value.dtype.kind in "iuf":
-        value = value[()]
     if isinstance(value, numbers.Complex) and not isinstance(value, numbers.Real):
         raise TypeError(f"{name} must be a real number, not complex")
     if isinstance(value, numbers.Real):
