@@ -95,25 +95,26 @@ def test_huge_zero_stride_array_refused_before_reading():
         boxlerp(A, 2, 2)
 
 
-@pytest.mark.parametrize("shape", [(300, 200, 2), (700, 600, 3)], ids=["one batch", "a batch per plane"])
-def test_refused_allocation_raises_memory_error_and_frees_the_rest(shape):
+@pytest.mark.parametrize("shape,size,calls", [((300, 200, 2), (170, 410), 1), ((300, 200, 3), (1200, 1300), 3)],
+                         ids=["one call of the core", "a call per plane"])
+def test_refused_allocation_raises_memory_error_and_frees_the_rest(shape, size, calls):
     # Each of the core's allocations refused in turn: the call raises
     # MemoryError, frees what it had taken (the extension raises
     # SystemError for any block left), and the next call is unharmed. A
-    # large C-order A is resized through scratch planes a plane at a time,
-    # so a refusal can come in any plane's call.
+    # C-order result of large planes is made through scratch planes a plane
+    # at a time, so a refusal can come in any plane's call of the core.
     A = np.random.default_rng(1).random(shape)
-    want = boxlerp(A, 170, 410)
+    want = boxlerp(A, *size)
     refusals = 0
     for k in range(64):
         try:
-            B = _boxlerp.resize(A, 170, 410, refuse_at=k)
+            B = _boxlerp.resize(A, *size, refuse_at=k)
         except MemoryError as error:
             assert "bytes asked" in str(error)
             refusals += 1
             continue
         assert B.tobytes() == want.tobytes()
         break
-    assert refusals >= 3 * (shape[2] if shape[0] > 500 else 1)  # tables and strip, per call of the core
-    assert boxlerp(A, 170, 410).tobytes() == want.tobytes()
+    assert refusals >= 3 * calls  # the rows' table, the columns' table and the strip, per call
+    assert boxlerp(A, *size).tobytes() == want.tobytes()
 

@@ -17,6 +17,7 @@
 
 #include <math.h>
 #include <stdint.h>
+#include <stdlib.h>
 
 #include "core/boxlerp_core.h"
 #include "core/float_env.h"
@@ -197,7 +198,14 @@ PyObject *resize(PyObject *, PyObject *args, PyObject *kwargs) {
     // out of cache by the time they are read.
     const bool copyIn = PyArray_SIZE(source) > 0 && !PyArray_IS_F_CONTIGUOUS(source);
     const bool copyOut = PyArray_SIZE(result) > 0 && !PyArray_IS_F_CONTIGUOUS(result);
-    const int64_t planeBytes = ((copyIn ? (int64_t)in[0] * in[1] : 0) + (copyOut ? (int64_t)outRows * outCols : 0)) * 8;
+    // Planes interleaved in A (a colour axis last in C order) share A's
+    // cache lines: A is then copied whole, once, rather than read again for
+    // every batch.
+    const bool wholeIn = copyIn && ndim == 3 && planes > 1 &&
+                         labs((long)PyArray_STRIDE(source, 2)) < labs((long)PyArray_STRIDE(source, 0)) &&
+                         labs((long)PyArray_STRIDE(source, 2)) < labs((long)PyArray_STRIDE(source, 1));
+    const int64_t planeBytes =
+        ((copyIn && !wholeIn ? (int64_t)in[0] * in[1] : 0) + (copyOut ? (int64_t)outRows * outCols : 0)) * 8;
     int64_t batch = planes;
     if (planeBytes > 0 && planes > 0) {
         batch = kScratchBytes / planeBytes;
@@ -206,7 +214,7 @@ PyObject *resize(PyObject *, PyObject *args, PyObject *kwargs) {
     }
     PyArrayObject *work = nullptr;     // a batch of A's planes, column-major
     PyArrayObject *written = nullptr;  // a batch of B's planes, column-major
-    const npy_intp workDims[3] = {in[0], in[1], (npy_intp)batch};
+    const npy_intp workDims[3] = {in[0], in[1], wholeIn ? planes : (npy_intp)batch};
     const npy_intp writtenDims[3] = {outRows, outCols, (npy_intp)batch};
     if (copyIn) work = (PyArrayObject *)PyArray_EMPTY(3, workDims, NPY_DOUBLE, 1);
     if (copyOut) written = (PyArrayObject *)PyArray_EMPTY(3, writtenDims, NPY_DOUBLE, 1);
@@ -224,10 +232,13 @@ PyObject *resize(PyObject *, PyObject *args, PyObject *kwargs) {
     bool completed = true;
     int64_t blocksLeft = 0;
     Py_BEGIN_ALLOW_THREADS
+    if (wholeIn) copyView(sourceView, viewOf(work));
     for (int64_t p0 = 0; p0 < planes && completed && blocksLeft == 0; p0 += batch) {
         const int64_t n = planes - p0 < batch ? planes - p0 : batch;
         Passes passes = {nullptr, nullptr, {in[0], in[1], (int32_t)n}, outRows, outCols};
-        if (copyIn) {
+        if (wholeIn) {
+            passes.src = (const double *)PyArray_DATA(work) + p0 * (int64_t)in[0] * in[1];
+        } else if (copyIn) {
             DoubleView from = sourceView, to = viewOf(work);
             from.data += p0 * from.stride[2];
             from.extent[2] = to.extent[2] = n;

@@ -6,6 +6,8 @@ namespace {
 
 // Elements of one 64-byte cache line of doubles.
 const int kLine = 8;
+// Lines of kLine samples a block of the other two axes holds.
+const int64_t kBlockLines = 256;
 
 int64_t magnitude(int64_t v) { return v < 0 ? -v : v; }
 
@@ -52,18 +54,29 @@ void copyView(const DoubleView &src, const DoubleView &dst) {
     }
     const int64_t nk = src.extent[k], no = src.extent[outer], ni = src.extent[inner];
     const int64_t sk = src.stride[k], dk = dst.stride[k];
-    for (int64_t k0 = 0; k0 < nk; k0 += kLine) {
-        const int64_t n = nk - k0 < kLine ? nk - k0 : kLine;
-        for (int64_t o = 0; o < no; ++o) {
-            const char *so = src.data + o * src.stride[outer] + k0 * sk;
-            char *d0 = dst.data + o * dst.stride[outer] + k0 * dk;
-            for (int64_t i = 0; i < ni; ++i) {
-                const char *s = so + i * src.stride[inner];
-                char *d = d0 + i * dst.stride[inner];
-                if (n == kLine) {
-                    for (int t = 0; t < kLine; ++t) move(s + t * sk, d + t * dk);
-                } else {
-                    for (int64_t t = 0; t < n; ++t) move(s + t * sk, d + t * dk);
+    // The other two axes a block of positions at a time, every line of k
+    // through the block before the next: the block's pages stay in the
+    // translation buffer from one line of k to the next.
+    const int64_t ib = ni < kBlockLines ? ni : kBlockLines;
+    const int64_t ob = kBlockLines / ib > 1 ? kBlockLines / ib : 1;
+    for (int64_t o0 = 0; o0 < no; o0 += ob) {
+        const int64_t o1 = no - o0 < ob ? no : o0 + ob;
+        for (int64_t i0 = 0; i0 < ni; i0 += ib) {
+            const int64_t i1 = ni - i0 < ib ? ni : i0 + ib;
+            for (int64_t k0 = 0; k0 < nk; k0 += kLine) {
+                const int64_t n = nk - k0 < kLine ? nk - k0 : kLine;
+                for (int64_t o = o0; o < o1; ++o) {
+                    const char *so = src.data + o * src.stride[outer] + k0 * sk;
+                    char *d0 = dst.data + o * dst.stride[outer] + k0 * dk;
+                    for (int64_t i = i0; i < i1; ++i) {
+                        const char *s = so + i * src.stride[inner];
+                        char *d = d0 + i * dst.stride[inner];
+                        if (n == kLine) {
+                            for (int t = 0; t < kLine; ++t) move(s + t * sk, d + t * dk);
+                        } else {
+                            for (int64_t t = 0; t < n; ++t) move(s + t * sk, d + t * dk);
+                        }
+                    }
                 }
             }
         }
