@@ -1,12 +1,5 @@
-# Run against the installed package, never the source folder:
-#   python -m pytest --import-mode=importlib tests/python
-import os
-
-import pytest
-
-CASES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "cases")
-
-
-@pytest.fixture(scope="session")
-def cases_folder():
-    return CASES
+# The Python package's tests run against the installed package, never the
+# source folder (targets/python is not importable as it stands: the
+# extension is built by meson-python):
+#   VENV/bin/python -m pytest --import-mode=importlib tests/python
+# scripts/test.d/25-python.sh makes the environment and runs them.
