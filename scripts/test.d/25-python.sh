@@ -6,7 +6,7 @@
 # and the agreement with the Octave module on random inputs.
 set -euo pipefail
 scripts/need-packages python3-dev python3-venv python3-numpy python3-pytest python3-mesonpy meson ninja-build \
-  patchelf pkgconf g++ valgrind cmake octave liboctave-dev
+  patchelf pkgconf g++ valgrind cmake octave liboctave-dev binutils
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -38,6 +38,15 @@ python=$venv/bin/python
 (cd "$work" && "$python" -m boxlerp.selftest) | tee "$work/selftest.log"
 tail -1 "$work/selftest.log" | grep -Eq '^boxlerp selftest: [1-9][0-9]* passed, 0 failed$' ||
   { echo "25-python: the self-test did not pass" >&2; exit 1; }
+
+# The extension shows only its entry point, and asks for no glibc beyond
+# 2.35 (docs/platforms.md, Python).
+so=$("$python" -c 'import boxlerp._boxlerp as m; print(m.__file__)')
+exports=$(objdump -T "$so" | awk '$2 == "g" && $4 != "*UND*" {print $NF}' | sort -u)
+[ "$exports" = PyInit__boxlerp ] || { echo "25-python: the extension exports: $exports" >&2; exit 1; }
+newest=$(objdump -T "$so" | grep -o 'GLIBC_[0-9.]*' | sort -Vu | tail -1)
+[ "$(printf '%s\n' "$newest" GLIBC_2.35 | sort -V | tail -1)" = GLIBC_2.35 ] ||
+  { echo "25-python: the extension needs $newest" >&2; exit 1; }
 
 # The package's version is the project's.
 version=$(sed -nE 's/^project\(boxlerp VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)
