@@ -2,8 +2,9 @@
 # install_note.sh VERSION MODULE_FILE...
 # Prints the release's INSTALL.txt: the contents of the zip's folder
 # boxlerp-VERSION (the Octave package boxlerp-VERSION.tar.gz, the source
-# archive boxlerp-VERSION-src.zip, and in matlab/ the modules given, the
-# help file and the self-test), and how to install each.
+# archive boxlerp-VERSION-src.zip, in matlab/ the modules given, the help
+# file and the self-test, and in python/ the Python package's source
+# distribution and the wheel PYTHON_WHEEL names), and how to install each.
 set -euo pipefail
 version=$1
 shift
@@ -31,6 +32,9 @@ contents "matlab/" "for MATLAB (1, 2):"
 contents "matlab/boxlerp.mex*" "the modules, one per system"
 contents "matlab/boxlerp.m" "their help text (help boxlerp)"
 contents "matlab/boxlerp_selftest.m" "the self-test"
+contents "python/" "for Python (6):"
+contents "python/boxlerp-$version.tar.gz" "the source distribution"
+contents "python/${PYTHON_WHEEL:?}" "the wheel for Linux x86-64"
 cat <<NOTE
 
 1. MATLAB: which file is yours
@@ -122,7 +126,31 @@ flags that keep the results bit for bit the same as every other build,
 puts boxlerp.m and boxlerp_selftest.m beside it and says which compiler it
 used: run boxlerp_selftest there too.
 
-6. The manual
+6. Python
+
+The folder python holds the package for Python and NumPy: the same core,
+the same bits as the modules for the same matrix (axis 0 = rows). On
+Debian 12 (CPython 3.11, NumPy 1.24), in a virtual environment that sees
+Debian's NumPy:
+
+  apt-get install python3-venv python3-numpy
+  python3 -m venv --system-site-packages ~/boxlerp-env
+  ~/boxlerp-env/bin/pip install --no-index python/${PYTHON_WHEEL}
+  ~/boxlerp-env/bin/python -m boxlerp.selftest
+
+The wheel is for CPython 3.11 on Linux x86-64 with glibc 2.35 or later
+and NumPy 1.23 to 1.26. Anywhere else, build from the source
+distribution, given a C++17 compiler, NumPy 1.23 or a later 1.x with its
+headers, meson-python and ninja (Debian: python3-dev python3-mesonpy
+meson ninja-build patchelf g++):
+
+  ~/boxlerp-env/bin/pip install --no-build-isolation python/boxlerp-$version.tar.gz
+
+In Python: B = boxlerp.boxlerp(A, scale) or boxlerp.boxlerp(A, rows, cols);
+help(boxlerp.boxlerp) is the manual; rule="nearest" gives the Windows
+modules' sizes.
+
+7. The manual
 
 help boxlerp gives the calling forms, the size rules, the refusals and
 two examples. The whole manual is README.md at the top of
@@ -130,7 +158,7 @@ boxlerp-$version-src.zip, with docs/ beside it: unzip it anywhere to read
 it. The project's tests, demo and CMake builds are in its source
 repository, not in this release.
 
-7. Licence
+8. Licence
 
 See LICENSE.
 NOTE

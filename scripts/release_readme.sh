@@ -9,7 +9,7 @@ version=$1
 cat <<README
 # boxlerp $version
 
-Image resizing for MATLAB and GNU Octave, reproducible to the last bit.
+Image resizing for MATLAB, GNU Octave and Python (NumPy), reproducible to the last bit.
 \`B = boxlerp(A, scale)\` or \`B = boxlerp(A, rows, cols)\` resizes a 2-D or
 3-D double array plane by plane: linear interpolation where a dimension
 grows, box-filter area averaging where it shrinks. Every module gives the
@@ -22,6 +22,7 @@ same bits for the same call, on every system.
 | [INSTALL.txt](INSTALL.txt) | how to install it, step by step, for Octave and for MATLAB |
 | [boxlerp-$version.tar.gz](boxlerp-$version.tar.gz) | the GNU Octave package |
 | [matlab/](matlab/) | for MATLAB: one module per system, the help file \`boxlerp.m\`, the self-test \`boxlerp_selftest.m\` |
+| [python/](python/) | for Python: a wheel for Linux x86-64 (CPython 3.11) and the source distribution for every other system |
 | [boxlerp-$version-src.zip](boxlerp-$version-src.zip) | the sources, to build a module yourself, and the manual |
 | [LICENSE](LICENSE) | the licence (BSD 3-Clause) |
 
@@ -42,6 +43,15 @@ MATLAB: put the folder \`matlab\` on the path (\`mexext\` names your module):
 addpath('/path/to/boxlerp-$version/matlab')
 boxlerp_selftest
 help boxlerp
+\`\`\`
+
+Python (Debian 12, with `python3-venv` and `python3-numpy` installed; other
+systems: INSTALL.txt, section 6):
+
+\`\`\`sh
+python3 -m venv --system-site-packages ~/boxlerp-env
+~/boxlerp-env/bin/pip install --no-index python/boxlerp-*.whl
+~/boxlerp-env/bin/python -m boxlerp.selftest
 \`\`\`
 
 If the self-test reports a failure, please paste its whole output into a

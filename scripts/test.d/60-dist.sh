@@ -9,7 +9,9 @@
 # the self-test and gives the case suite's bits, and boxlerp_build builds
 # the module from the source archive inside, with the self-test beside it.
 # Every link in the documents that ship (the release's README, the source
-# archive's README and the documents it links) resolves in what ships.
+# archive's README and the documents it links) resolves in what ships. The
+# Python wheel installs into a fresh virtual environment, passes its
+# self-test and makes a call.
 set -euo pipefail
 scripts/need-packages unzip
 scripts/dist
@@ -22,8 +24,12 @@ archives="boxlerp-$version.tar.gz boxlerp-$version-src.zip"
 for a in $archives matlab/boxlerp.m matlab/boxlerp_selftest.m; do
   grep -q "^  $a " "$note" || { echo "INSTALL.txt does not list $a" >&2; exit 1; }
 done
+wheel=$(awk '/^  python\/boxlerp-.*\.whl / {sub("python/", "", $1); print $1}' "$note")
+[ -n "$wheel" ] || { echo "INSTALL.txt lists no Python wheel" >&2; exit 1; }
+grep -q "^  python/boxlerp-$version.tar.gz " "$note" || { echo "INSTALL.txt does not list the Python sdist" >&2; exit 1; }
 want=$(printf "$top/%s\n" "" $archives README.md INSTALL.txt LICENSE matlab/ \
-         matlab/boxlerp.m matlab/boxlerp_selftest.m $(printf 'matlab/%s ' $listed) | sort)
+         matlab/boxlerp.m matlab/boxlerp_selftest.m $(printf 'matlab/%s ' $listed) \
+         python/ "python/boxlerp-$version.tar.gz" "python/$wheel" | sort)
 got=$(unzip -Z1 "$zip" | sort)
 if [ "$got" != "$want" ]; then
   echo "$zip holds:"; echo "$got"; echo "expected:"; echo "$want"; exit 1
@@ -67,3 +73,19 @@ done
 bash tests/octave/pkg_install_test.sh "$(command -v octave)" "$package" "$runner" --in-its-folder
 bash tests/octave/boxlerp_build_test.sh "$(command -v octave)" . "$runner" "$release/matlab/boxlerp_selftest.m" \
   "$release/boxlerp-$version-src.zip"
+
+# The Python wheel, as INSTALL.txt says: a fresh virtual environment that
+# sees Debian's NumPy, the wheel alone, its self-test and a call, from a
+# folder without the sources.
+scripts/need-packages python3-venv python3-numpy
+venv=$unpacked/venv
+/usr/bin/python3 -m venv --system-site-packages "$venv"
+"$venv/bin/pip" install --quiet --no-index "$release/python/$wheel"
+(cd "$unpacked" && "$venv/bin/python" -m boxlerp.selftest) | tee "$unpacked/selftest.log"
+tail -1 "$unpacked/selftest.log" | grep -Eq '^boxlerp selftest: [1-9][0-9]* passed, 0 failed$' ||
+  { echo "the wheel's self-test did not pass" >&2; exit 1; }
+(cd "$unpacked" && "$venv/bin/python" -c '
+import numpy as np, boxlerp
+B = boxlerp.boxlerp(np.array([[1.0, 2, 3], [4, 5, 6]]), 4, 2)
+assert B.shape == (4, 2) and B[0, 0].hex() == "0x1.5555555555555p+0", B
+print("the wheel resizes:", B.shape)')

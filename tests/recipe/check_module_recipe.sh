@@ -8,8 +8,9 @@
 #     version entry point, or as test-only), so a new file cannot be left out
 #     of one build and not another;
 #   - no other recipe (CMake files, Makefiles, boxlerp_build.m, the package
-#     script) names a listed source, globs core/ or gateway/ sources, or
-#     writes a module option itself;
+#     script, the Python package's meson.build and pyproject.toml) names a
+#     listed source, globs core/ or gateway/ sources, or writes a module
+#     option itself;
 #   - the CMake projects' language standard is the recipe's;
 #   - core/boxlerp_core.h declares only what the gateway calls, and no
 #     module source reads the test-only headers.
@@ -34,6 +35,7 @@ done
 # The recipes, without their comment lines (which may name what they mean).
 recipes=$(find . -path ./build -prune -o -path ./dist -prune -o -path ./tests/recipe -prune -o -type f \
   \( -name CMakeLists.txt -o -name '*.cmake' -o -name Makefile -o -name '*.mk' -o -name '*.m' \
+     -o -name meson.build -o -name pyproject.toml \
      -o -path ./targets/octave/package/make_package.sh \) -print | sed 's|^\./||' | grep -vx module.mk | sort)
 code() { grep -vE '^[[:space:]]*(#|%)' "$1" || true; }
 # Options only the module's recipe writes (the harness's fixtures and the Mac

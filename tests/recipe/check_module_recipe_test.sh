@@ -10,7 +10,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The files a recipe could be in, and the sources.
 (cd "$root" && git ls-files -z --cached --others --exclude-standard -- module.mk scripts core gateway hostapi \
-   '*CMakeLists.txt' '*.cmake' '*Makefile' '*.m' targets/octave/package | xargs -0 cp --parents -t "$work" 2>/dev/null) ||
+   '*CMakeLists.txt' '*.cmake' '*Makefile' '*.m' '*meson.build' '*pyproject.toml' targets/octave/package | xargs -0 cp --parents -t "$work" 2>/dev/null) ||
   (cd "$root" && tar --exclude=./build --exclude=./dist -cf - .) | tar -C "$work" -xf -
 pristine=$work/pristine
 mkdir "$pristine"
@@ -30,6 +30,8 @@ cases=(
   "test-only declaration in the core's header|sed -i 's/^#endif/int32_t tapsFor(int32_t n);\n#endif/' core/boxlerp_core.h|declares tapsFor, which gateway/ does not call"
   "record tables in a kernel|sed -i '1i #include \"interp_tables.h\"' core/kernel_sse2.cpp|core/kernel_sse2.cpp reads core/interp_tables.h"
   "test seam in the gateway|sed -i '1i #include \"core/schedule_for_tests.h\"' gateway/mex_function.cpp|gateway/mex_function.cpp reads core/schedule_for_tests.h"
+  "source named in the Python recipe|echo \"core_sources += '../../core/taps.cpp'\" >> targets/python/meson.build|targets/python/meson.build names core/taps.cpp"
+  "option written in the Python recipe|echo \"add_project_arguments('-ffp-contract=off', language: 'cpp')\" >> targets/python/meson.build|targets/python/meson.build writes -ffp-contract=off"
   "not a recipe line|echo 'MODULE_SOURCES = core/taps.cpp' >> module.mk|not a \`NAME += words\` line"
 )
 check=$here/check_module_recipe.sh
