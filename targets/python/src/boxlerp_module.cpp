@@ -34,10 +34,12 @@ namespace {
 // that freeing them hands the heap nothing it gives back to the system.
 const int64_t kScratchBytes = 4 << 20;
 
+// clang-format off
 const char *const kMessages[] = {
     MSG_DIMENSION_TOO_LARGE, MSG_TOO_MANY_ELEMENTS, MSG_NOT_FINITE, MSG_NEGATIVE_SIZE,
     MSG_SIZE_TOO_LARGE, MSG_EMPTY_DIMENSION,
 };
+// clang-format on
 
 PyObject *refuse(const char *message) {
     PyErr_SetString(PyExc_ValueError, message);
@@ -109,8 +111,9 @@ PyObject *plan(PyObject *, PyObject *args) {
     if (!isfinite(first) || !isfinite(second)) {
         problem = MSG_NOT_FINITE;
     } else {
-        const double rowsValue = sizeForm ? first : nearest ? scaledSizeNearest(in[0], first) : scaledSizeCeiling(in[0], first);
-        const double colsValue = sizeForm ? second : nearest ? scaledSizeNearest(in[1], first) : scaledSizeCeiling(in[1], first);
+        auto scaled = [&](double size) { return nearest ? scaledSizeNearest(size, first) : scaledSizeCeiling(size, first); };
+        const double rowsValue = sizeForm ? first : scaled(in[0]);
+        const double colsValue = sizeForm ? second : scaled(in[1]);
         const SizeStatus rowsStatus = wholeSize(rowsValue, &outRows);
         const SizeStatus colsStatus = rowsStatus == kSizeOk ? wholeSize(colsValue, &outCols) : kSizeOk;
         if (rowsStatus != kSizeOk) problem = sizeProblem(rowsStatus);
