@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "gateway/messages.h"
 #include "harness/runner/case_class_names.h"
 #include "harness/runner/case_file.h"
 
@@ -54,8 +55,20 @@ std::string trimmed(const std::string &line) {
     return s;
 }
 
+// True for a text of the module's one list of messages (gateway/messages.h,
+// every message of every build): the self-test expects no other.
+bool isModuleMessage(const std::string &text) {
+    static const char *const kMessages[] = {
+#include "module_messages.inc"
+    };
+    for (const char *m : kMessages)
+        if (text == m) return true;
+    return false;
+}
+
 // Reads an expected file (runner output with comments) into name -> answer,
-// keeping the order of the names.
+// keeping the order of the names. Every message must be the module's, or
+// the runner's own (which the self-test leaves out).
 bool readExpected(const std::string &path, std::vector<std::string> *names,
                   std::map<std::string, Expected> *answers) {
     std::string text;
@@ -77,6 +90,8 @@ bool readExpected(const std::string &path, std::vector<std::string> *names,
         } else if (s.compare(0, 6, "error ") == 0) {
             current->isError = true;
             current->message = s.substr(6);
+            if (current->message.compare(0, 8, "(runner)") != 0 && !isModuleMessage(current->message))
+                return fail(where + ": '" + current->message + "' is not in gateway/messages.h");
         } else if (s.compare(0, 14, "output double ") == 0) {
             current->dims = s.substr(14);
         } else if (s.size() == 17 && s[0] == 'x') {
