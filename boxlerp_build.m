@@ -24,8 +24,10 @@ function out = boxlerp_build()
   if ~exist(outdir, 'dir')
     mkdir(outdir);
   end
-  % The module's sources and flags, from the recipe every build of it takes.
+  % The module's sources and flags, from the recipe every build of it takes,
+  % and this host's facts, from the platforms' table.
   recipe = read_recipe(fullfile(root, 'module.mk'));
+  row = platform_row(read_recipe(fullfile(root, 'platforms.mk')), mexext());
   % The compiler is run from this folder and given only names relative to
   % it, which are the tree's own (letters, digits, _ . / -): a folder named
   % with a space, a parenthesis, an apostrophe or an ampersand never
@@ -34,9 +36,9 @@ function out = boxlerp_build()
   cd(root);
   back = onCleanup(@() cd(here));
   if exist('OCTAVE_VERSION', 'builtin') ~= 0
-    [built, compiler] = build_octave(recipe);
+    [built, compiler] = build_octave(recipe, row);
   else
-    [built, compiler] = build_matlab(recipe);
+    [built, compiler] = build_matlab(recipe, row);
   end
   file = fullfile(root, built);
   % The help file goes beside the module, so that help boxlerp shows it.
@@ -57,22 +59,14 @@ function out = boxlerp_build()
   end
 end
 
-function [file, compiler] = build_matlab(recipe)
+function [file, compiler] = build_matlab(recipe, row)
   % The module declares the host operations itself (hostapi/), so the
-  % interface is chosen here: 64-bit sizes (the _730 operations; plain names
-  % on Linux) wherever the host is 64-bit, the nearest size rule on Windows.
+  % interface is chosen here, from the row of platforms.mk: the size rule,
+  % and the sizes of the MATLAB at hand (its mexsizes: 64-bit ones, the _730
+  % operations with plain names on Linux, wherever it is 64-bit). Where the
+  % row exports mexVersion, MATLAB's own mex links its version source in.
   ext = mexext();
-  defines = {};
-  switch ext
-    case 'mexw64'
-      defines = {'-DBOXLERP_HOST_SIZES_730', '-DBOXLERP_RULE_NEAREST'};
-    case 'mexw32'
-      defines = {'-DBOXLERP_RULE_NEAREST'};
-    case 'mexa64'
-      defines = {'-DBOXLERP_HOST_SIZES_730'};
-    case {'mexmaci64', 'mexmaca64'}
-      defines = {'-DBOXLERP_HOST_SIZES_730'};
-  end
+  defines = module_defines(row.rule, row.mexsizes);
   cc = mex.getCompilerConfigurations('C++', 'Selected');
   if isempty(cc)
     error('boxlerp_build: no C++ compiler is set up for mex (see mex -setup C++)');
@@ -88,7 +82,7 @@ function [file, compiler] = build_matlab(recipe)
     flags = {['COMPFLAGS=$COMPFLAGS ' words(recipe.MSVC_OPTIONS)]};
   else
     arithmetic = recipe.ARITHMETIC_OPTIONS;
-    if any(strcmp(ext, {'mexw32', 'mexmaci', 'mexglx'}))
+    if strcmp(row.arithmetic, 'x86_32')
       arithmetic = [arithmetic, recipe.X86_32_ARITHMETIC_OPTIONS];
     end
     flags = {['CXXFLAGS=$CXXFLAGS ' words([recipe.STANDARD_OPTIONS, arithmetic, recipe.MODULE_COMPILE_OPTIONS])]};
@@ -101,11 +95,12 @@ function [file, compiler] = build_matlab(recipe)
   file = fullfile(outdir, ['boxlerp.' ext]);
 end
 
-function [file, compiler] = build_octave(recipe)
+function [file, compiler] = build_octave(recipe, row)
   % A native Octave function, boxlerp.oct: core and gateway are bound to the
   % adapter (targets/octave/adapter/), which answers their host operations
   % from Octave's own values, checks every size before it passes it on, and
-  % alone sees Octave's headers.
+  % alone sees Octave's headers. The size rule, the
+  % arithmetic and the file name are the row's of platforms.mk.
   names = 'targets/octave/adapter/host_names.h';
   adapter = 'targets/octave/adapter/octave_function.cpp';
   outdir = 'build/mex';
@@ -118,14 +113,15 @@ function [file, compiler] = build_octave(recipe)
   version = strtrim(strtok(version, sprintf('\n')));
   gnu = isempty(strfind(version, 'clang'));
   arithmetic = recipe.ARITHMETIC_OPTIONS;
-  if ~isempty(regexp(computer(), '^i[3-6]86-', 'once'))
+  x86_32 = ~isempty(regexp(computer(), '^i[3-6]86-', 'once'));
+  if strcmp(row.arithmetic, 'x86_32') || (strcmp(row.arithmetic, 'host') && x86_32)
     arithmetic = [arithmetic, recipe.X86_32_ARITHMETIC_OPTIONS];
   end
   % The module throws nothing and keeps nothing, but keeps its unwind
   % tables: Octave's error exit unwinds through it.
   module = [recipe.MODULE_COMPILE_OPTIONS, recipe.UNWIND_OPTIONS];
   % Setting XTRA_CXXFLAGS also drops Octave's default -pthread -fopenmp.
-  env = struct('CXXFLAGS', ['-O2 ' words([arithmetic, module])], ...
+  env = struct('CXXFLAGS', ['-O2 ' words([arithmetic, module, module_defines(row.rule, row.sizes)])], ...
                'XTRA_CXXFLAGS', words(recipe.STANDARD_OPTIONS), 'LDFLAGS', '');
   if gnu && isunix() && ~ismac()
     % No start files: loading the module runs none of its code.
@@ -149,7 +145,7 @@ function [file, compiler] = build_octave(recipe)
   objects{end + 1} = [objdir '/octave_function.o'];
   run_mkoctfile(['compiling ' adapter], {'-c', '-I.', adapter, '-o', objects{end}});
 
-  file = [outdir '/boxlerp.oct'];
+  file = [outdir '/' row.file];
   link = {};
   if gnu && isunix() && ~ismac()
     exports = [objdir '/boxlerp.exports'];
@@ -228,6 +224,39 @@ function recipe = read_recipe(file)
       recipe.(parts{1}) = {};
     end
     recipe.(parts{1}) = [recipe.(parts{1}), regexp(strtrim(parts{2}), '\s+', 'split')];
+  end
+end
+
+% The row of platforms.mk for the mexext EXT (the row other where it has
+% none), as a struct with a field per column; the last column takes the
+% rest of the row's words.
+function row = platform_row(table, ext)
+  name = ['PLATFORM_' upper(ext)];
+  if ~isfield(table, name)
+    name = 'PLATFORM_OTHER';
+  end
+  w = table.(name);
+  columns = table.PLATFORM_COLUMNS;
+  n = numel(columns);
+  if numel(w) < n
+    error('boxlerp_build: platforms.mk: %s has no word for every column', name);
+  end
+  row = struct();
+  for i = 1:n - 1
+    row.(columns{i}) = w{i};
+  end
+  row.(columns{n}) = words(w(n:end));
+end
+
+% The definitions that give the gateway a size rule (ceiling or nearest)
+% and a size interface (700 or 730).
+function defines = module_defines(rule, sizes)
+  defines = {};
+  if strcmp(rule, 'nearest')
+    defines{end + 1} = '-DBOXLERP_RULE_NEAREST';
+  end
+  if strcmp(sizes, '730')
+    defines{end + 1} = '-DBOXLERP_HOST_SIZES_730';
   end
 end
 

@@ -1,18 +1,37 @@
 # The module's sources and the flags every build of it shares, from the
 # one recipe (module.mk): BOXLERP_MODULE_SOURCES, BOXLERP_MODULE_VERSION_SOURCES,
 # BOXLERP_RECORD_TABLE_SOURCES (tests and bench only), BOXLERP_MODULE_COMPILE_OPTIONS,
-# BOXLERP_MODULE_LINK_OPTIONS, BOXLERP_UNWIND_OPTIONS and the arithmetic options.
-include(${CMAKE_CURRENT_LIST_DIR}/ModuleRecipe.cmake)
+# BOXLERP_MODULE_LINK_OPTIONS, BOXLERP_UNWIND_OPTIONS and the arithmetic options;
+# and each platform's facts (platforms.mk, cmake/Platforms.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/Platforms.cmake)
 
+# boxlerp_add_module(<target> PLATFORM <preset> [NEEDS <library target>...])
 # boxlerp_add_module(<target> OUTPUT <file name> RULE ceiling|nearest
 #                    [MEXVERSION] [SIZES_730] [NEEDS <library target>...])
 # A Linux shared object that exports mexFunction (and mexVersion when asked).
+# PLATFORM: the file name, size rule, size interface and mexVersion of that
+# preset's row of platforms.mk, as every shipped module takes them; the
+# second form is for the harness's and the tests' modules, which differ
+# from a shipped one on purpose.
 # SIZES_730: it reads sizes through the host's 64-bit-size operations (on
 # Linux, their plain names, at the version the libmx it needs gives them). NEEDS: it names those libraries as needed and
 # every host operation must resolve in them at link time; without, it takes
 # the host operations from the process that loads it.
 function(boxlerp_add_module target)
-  cmake_parse_arguments(M "MEXVERSION;SIZES_730" "OUTPUT;RULE" "NEEDS" ${ARGN})
+  cmake_parse_arguments(M "MEXVERSION;SIZES_730" "OUTPUT;RULE;PLATFORM" "NEEDS" ${ARGN})
+  if(M_PLATFORM)
+    boxlerp_platform(p preset ${M_PLATFORM})
+    set(M_OUTPUT ${p_file})
+    set(M_RULE ${p_rule})
+    set(M_SIZES_730 OFF)
+    if(p_sizes STREQUAL "730")
+      set(M_SIZES_730 ON)
+    endif()
+    set(M_MEXVERSION OFF)
+    if(p_mexversion STREQUAL "yes")
+      set(M_MEXVERSION ON)
+    endif()
+  endif()
   set(sources ${BOXLERP_MODULE_SOURCES})
   set(exports mexFunction)
   if(M_MEXVERSION)

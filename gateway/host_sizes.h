@@ -2,7 +2,7 @@
 // ints) or the *_730 ones (size_t, BOXLERP_HOST_SIZES_730). The module
 // counts in 32-bit sizes either way; 64-bit sizes are checked against its
 // limits when A's dimensions are read, before anything is created, and
-// never truncated.
+// never truncated (checkWideShape, size_rules.h).
 #ifndef BOXLERP_HOST_SIZES_H
 #define BOXLERP_HOST_SIZES_H
 
@@ -26,26 +26,5 @@ static inline mxArray *hostCreateRealArray(HostSize ndim, const HostSize *dims, 
     return mxCreateNumericArray_700(ndim, dims, classID, mxREAL);
 }
 #endif
-
-enum WideShapeStatus {
-    kWideShapeOk,
-    kWideDimensionTooLarge,
-    kWideTooManyElements
-};
-
-// A shape given in 64-bit sizes, checked as the Octave build checks
-// Octave's: first every dimension must be below 2^31, then the element
-// count at most 2^31 - 1 (an empty array has none).
-static inline WideShapeStatus checkWideShape(const size_t *dims, size_t ndim) {
-    for (size_t i = 0; i < ndim; ++i)
-        if (dims[i] > (size_t)INT32_MAX) return kWideDimensionTooLarge;
-    uint64_t count = 1;
-    for (size_t i = 0; i < ndim; ++i) {
-        count *= dims[i];  // both factors below 2^31: no overflow
-        if (count == 0) break;
-        if (count > (uint64_t)INT32_MAX) return kWideTooManyElements;
-    }
-    return kWideShapeOk;
-}
 
 #endif

@@ -5,6 +5,7 @@
 #define BOXLERP_SIZE_RULES_H
 
 #include <math.h>
+#include <stddef.h>
 #include <stdint.h>
 
 // Ceiling rule (Mac and most builds): a product that is already whole stays.
@@ -48,6 +49,30 @@ static inline bool fitsElementLimit(int32_t a, int32_t b, int32_t c) {
     if (ab == 0 || c == 0) return true;
     if (ab > INT32_MAX) return false;
     return ab * c <= INT32_MAX;
+}
+
+enum WideShapeStatus {
+    kWideShapeOk,
+    kWideDimensionTooLarge,
+    kWideTooManyElements
+};
+
+// A shape given in 64-bit sizes (the host's size_t ones, or Octave's signed
+// ones, where a negative size is as unusable as a huge one): first every
+// dimension must be below 2^31, then the element count at most 2^31 - 1 (an
+// empty array has none). The gateway of the builds with 64-bit sizes and
+// the Octave adapter both check A with it.
+template <typename WideSize>
+static inline WideShapeStatus checkWideShape(const WideSize *dims, size_t ndim) {
+    for (size_t i = 0; i < ndim; ++i)
+        if ((uint64_t)dims[i] > (uint64_t)INT32_MAX) return kWideDimensionTooLarge;
+    uint64_t count = 1;
+    for (size_t i = 0; i < ndim; ++i) {
+        count *= (uint64_t)dims[i];  // both factors below 2^31: no overflow
+        if (count == 0) break;
+        if (count > (uint64_t)INT32_MAX) return kWideTooManyElements;
+    }
+    return kWideShapeOk;
 }
 
 #endif

@@ -8,16 +8,13 @@
 set -euo pipefail
 version=$1
 shift
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# The system a module file is for, as platforms.mk says it.
 platform() {
-  case "$1" in
-    *.mexw64) echo "Windows, 64-bit MATLAB" ;;
-    *.mexw32) echo "Windows, 32-bit MATLAB" ;;
-    *.mexa64) echo "Linux, 64-bit MATLAB (x86-64)" ;;
-    *.mexmaca64) echo "macOS on Apple silicon (arm64), macOS 11 or later" ;;
-    *.mexmaci64) echo "macOS on Intel, 64-bit MATLAB, OS X 10.9 or later" ;;
-    *.mexmaci) echo "Mac OS X on Intel, 32-bit MATLAB, 10.6 or later" ;;
-  esac
+  "$here/platforms" file="$1" system
 }
+# The 64-bit Mac modules, which a browser's download quarantines.
+quarantined=($("$here/platforms" release=matlab folder=mac cpu file | awk '$1 != "i386" { print $2 }'))
 cat <<NOTE
 boxlerp $version
 
@@ -107,7 +104,7 @@ pkg uninstall boxlerp removes it again.
 macOS refuses to load a file downloaded with a browser until its
 quarantine attribute is cleared. In a Terminal, in the folder of the file:
 
-  xattr -d com.apple.quarantine boxlerp.mexmaca64     (or boxlerp.mexmaci64)
+  xattr -d com.apple.quarantine ${quarantined[0]}     (or ${quarantined[*]:1})
 
 5. Building from source, on any other system
 

@@ -13,8 +13,10 @@ set(CMAKE_SYSTEM_PROCESSOR i386)
 set(BOXLERP_MAC_TRIPLE i386-apple-macosx10.6)
 set(CMAKE_LINKER ld64.lld.darwinold-13 CACHE FILEPATH "")
 set(BOXLERP_MAC_LINK_FLAGS "-arch i386 -macosx_version_min 10.6 -sdk_version 10.6")
-# Double arithmetic in SSE2, with the options of the module recipe (module.mk).
-include(${CMAKE_CURRENT_LIST_DIR}/../ModuleRecipe.cmake)
-string(JOIN " " _boxlerp_x86_32 ${BOXLERP_X86_32_ARITHMETIC_OPTIONS})
-set(BOXLERP_MAC_EXTRA_FLAGS "${_boxlerp_x86_32} -funwind-tables -fasynchronous-unwind-tables")
+# Double arithmetic in SSE2: the arithmetic options this preset's row of
+# platforms.mk adds (the preset is this file's name).
+include(${CMAKE_CURRENT_LIST_DIR}/../Platforms.cmake)
+get_filename_component(_boxlerp_preset ${CMAKE_CURRENT_LIST_FILE} NAME_WE)
+boxlerp_platform_arithmetic(_boxlerp_arithmetic ${_boxlerp_preset})
+set(BOXLERP_MAC_EXTRA_FLAGS "${_boxlerp_arithmetic} -funwind-tables -fasynchronous-unwind-tables")
 include(${CMAKE_CURRENT_LIST_DIR}/mac-common.cmake)

@@ -18,7 +18,7 @@ add_custom_command(OUTPUT ${chained}
   COMMAND ld64.lld-19 -arch arm64 -platform_version macos 11.0 11.0 -fixup_chains -bundle -o ${chained}
           $<TARGET_OBJECTS:${objects}> ${stubs}/libmx.tbd ${stubs}/libmex.tbd
           -needed_library ${stubs}/libmat.tbd ${stubs}/libSystem.tbd -undefined error -exported_symbol _mexFunction
-  DEPENDS boxlerp_maca64 VERBATIM COMMAND_EXPAND_LISTS)
+  DEPENDS ${target} VERBATIM COMMAND_EXPAND_LISTS)
 add_custom_target(boxlerp_maca64_chained ALL DEPENDS ${chained})
 add_test(NAME loader.maca64.chained_fixups
   COMMAND bash ${tests}/cross/expect_load_refused.sh ${runner} ${chained} "chained fixups")

@@ -34,7 +34,7 @@ got=$(unzip -Z1 "$zip" | sort)
 if [ "$got" != "$want" ]; then
   echo "$zip holds:"; echo "$got"; echo "expected:"; echo "$want"; exit 1
 fi
-for m in boxlerp.mexw32 boxlerp.mexw64 boxlerp.mexa64 boxlerp.mexmaci boxlerp.mexmaci64; do
+for m in $(scripts/platforms release=matlab file); do
   grep -qx "$top/matlab/$m" <<<"$got" || { echo "$zip lacks matlab/$m" >&2; exit 1; }
 done
 echo "$zip: $(echo $got)"

@@ -1,7 +1,10 @@
-// boxlerp-make-selftest TEMPLATE VERSION OUT.m CASEFILE...
+// boxlerp-make-selftest TEMPLATE VERSION NEAREST OUT.m CASEFILE...
 //
 // Writes boxlerp_selftest.m, the self-test users run on their own MATLAB or
-// Octave: the M code of TEMPLATE with its "%@CASES@" line replaced by a
+// Octave: the M code of TEMPLATE with @VERSION@ replaced by VERSION,
+// @NEAREST_LIST@ and @NEAREST_TEXT@ by the mexexts of the nearest size rule
+// (NEAREST, separated by commas, from platforms.mk) as M code and as words,
+// and its "%@CASES@" line replaced by a
 // table of the committed cases and their expected outputs, every value as
 // the hex of its bit pattern. The cases are read by the parser every runner
 // uses; each file's expected outputs come from X.expected, or from
@@ -23,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "gateway/messages.h"
 #include "harness/runner/case_class_names.h"
 #include "harness/runner/case_file.h"
 
@@ -54,8 +58,20 @@ std::string trimmed(const std::string &line) {
     return s;
 }
 
+// True for a text of the module's one list of messages (gateway/messages.h,
+// every message of every build): the self-test expects no other.
+bool isModuleMessage(const std::string &text) {
+    static const char *const kMessages[] = {
+#include "module_messages.inc"
+    };
+    for (const char *m : kMessages)
+        if (text == m) return true;
+    return false;
+}
+
 // Reads an expected file (runner output with comments) into name -> answer,
-// keeping the order of the names.
+// keeping the order of the names. Every message must be the module's, or
+// the runner's own (which the self-test leaves out).
 bool readExpected(const std::string &path, std::vector<std::string> *names,
                   std::map<std::string, Expected> *answers) {
     std::string text;
@@ -77,6 +93,8 @@ bool readExpected(const std::string &path, std::vector<std::string> *names,
         } else if (s.compare(0, 6, "error ") == 0) {
             current->isError = true;
             current->message = s.substr(6);
+            if (current->message.compare(0, 8, "(runner)") != 0 && !isModuleMessage(current->message))
+                return fail(where + ": '" + current->message + "' is not in gateway/messages.h");
         } else if (s.compare(0, 14, "output double ") == 0) {
             current->dims = s.substr(14);
         } else if (s.size() == 17 && s[0] == 'x') {
@@ -257,27 +275,48 @@ bool addFile(const std::string &path, std::string *table, int *taken, int *left)
     return true;
 }
 
+// Every @KEY@ of text replaced by value.
+void replaceAll(std::string *text, const std::string &key, const std::string &value) {
+    for (size_t at = 0; (at = text->find(key, at)) != std::string::npos; at += value.size())
+        text->replace(at, key.size(), value);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (argc < 5) {
-        fprintf(stderr, "usage: boxlerp-make-selftest TEMPLATE VERSION OUT.m CASEFILE...\n");
+    if (argc < 6) {
+        fprintf(stderr, "usage: boxlerp-make-selftest TEMPLATE VERSION NEAREST OUT.m CASEFILE...\n");
         return 2;
+    }
+    // NEAREST as {'a', 'b'}'s inside and as "a and b".
+    std::vector<std::string> nearest;
+    for (std::string rest = argv[3]; !rest.empty();) {
+        const size_t comma = rest.find(',');
+        nearest.push_back(rest.substr(0, comma));
+        rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
+    }
+    std::string nearestList, nearestText;
+    for (size_t i = 0; i < nearest.size(); ++i) {
+        nearestList += (i ? ", " : "") + quoted(nearest[i]);
+        if (i > 0) nearestText += i + 1 == nearest.size() ? " and " : ", ";
+        nearestText += nearest[i];
     }
     std::string text;
     if (!readCaseFile(argv[1], &text)) return fail(std::string("cannot read ") + argv[1]), 1;
     std::string table;
     int taken = 0, left = 0;
-    for (int i = 4; i < argc; ++i)
+    for (int i = 5; i < argc; ++i)
         if (!addFile(argv[i], &table, &taken, &left)) return 1;
 
     const std::string marker = "%@CASES@\n";
     const size_t at = text.find(marker);
     if (at == std::string::npos) return fail(std::string(argv[1]) + " has no %@CASES@ line"), 1;
     text.replace(at, marker.size(), table);
-    for (size_t v; (v = text.find("@VERSION@")) != std::string::npos;) text.replace(v, 9, argv[2]);
+    replaceAll(&text, "@VERSION@", argv[2]);
+    replaceAll(&text, "@NEAREST_LIST@", nearestList);
+    replaceAll(&text, "@NEAREST_TEXT@", nearestText);
 
-    const std::string out = argv[3];
+    const std::string out = argv[4];
     {
         std::ofstream f(out + ".tmp", std::ios::binary);
         f << text;

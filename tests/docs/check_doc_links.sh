@@ -1,17 +1,35 @@
 #!/usr/bin/env bash
-# check_doc_links.sh ROOT
+# check_doc_links.sh [--paths] ROOT
 #
-# Every Markdown document under ROOT (a tree as it ships: the unpacked
-# release with its source archive unpacked into it, or the repository)
-# must link only to what is under ROOT: each [text](target) and
-# ![alt](target) outside code names a file or folder that exists there,
-# and a #anchor names a heading of the linked document (or of the same
-# one), spelt as the renderers make it: lower case, punctuation but - and
-# _ dropped, spaces as -. A link to the web is refused too: a user who
-# unpacks the release may read it offline, and where the rest lives is said
-# in words. Prints one line per broken link and exits 1 if there is any.
+# The links of every Markdown document under ROOT. Each [text](target) and
+# ![alt](target) outside code must name a file or folder that exists,
+# relative to the document, and under ROOT. Then, by what ROOT is:
+#
+# - What ships (the default: the unpacked release with its source archive
+#   unpacked into it, or the repository as the archive takes it): a
+#   #anchor must name a heading of the linked document (or of the same
+#   one), spelt as the renderers make it: lower case, punctuation but - and
+#   _ dropped, spaces as -; and a link to the web is refused, since a user
+#   who unpacks the release may read it offline, and where the rest lives
+#   is said in words. 60-dist runs it on the release, ctest docs.links on
+#   the tree.
+# - --paths, the repository: every path a document names must exist, the
+#   link targets (anchors and web addresses are not paths) and the
+#   backquoted paths into the tree's own folders (relative to the top, or
+#   to the document). Paths with a placeholder (<name>, NN, *, ..., $) and
+#   what a build makes (build/, dist/) are not checked. ctest
+#   layout.doc_links runs it.
+#
+# Prints one line per fault and exits 1 if there is any.
 set -euo pipefail
-root=$(realpath "$1")
+mode=ships
+if [ "${1:-}" = --paths ]; then
+  mode=paths
+  shift
+fi
+root=$(realpath "${1:?usage: check_doc_links.sh [--paths] ROOT}")
+cd "$root"
+folders='core|gateway|hostapi|targets|harness|tests|bench|scripts|docs|cmake|examples|\.ci'
 status=0
 
 # The text of FILE outside fenced code blocks and code spans.
@@ -26,28 +44,38 @@ anchors() {
 }
 
 while IFS= read -r -d '' doc; do
+  doc=${doc#./}
   dir=$(dirname "$doc")
-  rel=${doc#"$root"/}
   while IFS=: read -r line target; do
     [ -n "$target" ] || continue
-    where="$rel:$line: ($target)"
+    where="$doc:$line: ($target)"
     case "$target" in
-      *://*|mailto:*) echo "$where: a link outside what ships"; status=1; continue ;;
+      *://*|mailto:*)
+        [ $mode = paths ] || { echo "$where: a link outside what ships"; status=1; }
+        continue ;;
     esac
     path=${target%%#*}
     anchor=
     [ "$path" = "$target" ] || anchor=${target#*#}
     if [ -z "$path" ]; then
-      file=$doc
+      file=$root/$doc
     else
       file=$(realpath -m "$dir/$path")
       case "$file/" in
         "$root"/*) ;;
         *) echo "$where: leaves the tree"; status=1; continue ;;
       esac
-      [ -e "$file" ] || { echo "$where: no such file in what ships"; status=1; continue; }
+      if [ ! -e "$file" ]; then
+        if [ $mode = paths ]; then
+          echo "$where: links to $path, which is not there"
+        else
+          echo "$where: links to $path, which is not there: no such file in what ships"
+        fi
+        status=1
+        continue
+      fi
     fi
-    if [ -n "$anchor" ]; then
+    if [ -n "$anchor" ] && [ $mode = ships ]; then
       case "$file" in
         *.md) anchors "$file" | grep -qxF -- "$anchor" ||
                 { echo "$where: no heading '$anchor' in ${file#"$root"/}"; status=1; } ;;
@@ -55,5 +83,19 @@ while IFS= read -r -d '' doc; do
       esac
     fi
   done < <(prose "$doc" | grep -noE '\]\([^) ]+\)' | sed -E 's/^([0-9]+):\]\((.*)\)$/\1:\2/')
-done < <(find "$root" -name '*.md' -not -path '*/build/*' -not -path '*/.git/*' -print0 | sort -z)
+
+  [ $mode = paths ] || continue
+  # Backquoted paths into the tree.
+  while IFS= read -r hit; do
+    line=${hit%%:*}
+    path=${hit#*:}
+    path=${path#\`}; path=${path%\`}
+    path=${path%%[[:space:]]*}; path=${path%:}
+    case "$path" in *'<'*|*'*'*|*NN*|*'...'*|*'$'*) continue ;; esac
+    if [ ! -e "$path" ] && [ ! -e "$dir/$path" ]; then
+      echo "$doc:$line: names $path, which is not in the tree"; status=1
+    fi
+  done < <(grep -noE "\`($folders)/[^\`]*\`" "$doc" || true)
+done < <(find . -name '*.md' -not -path './build/*' -not -path './dist/*' -not -path '*/build/*' -not -path '*/.git/*' -print0 |
+           sort -z)
 exit $status

@@ -168,14 +168,14 @@ mxArray *makeArray(const Shape &s, bool withData) {
     return a;
 }
 
+// The messages the gateway raises in every build, made from the list in
+// gateway/messages.h. This target builds the gateway with 32-bit sizes, so
+// the wide-shape check's message of the builds with 64-bit sizes (a
+// dimension of A of 2^31 or more cannot come in 32 bits) and the Octave
+// adapter's own cannot come, and are not accepted.
 bool isModuleMessage(const std::string &m) {
     static const char *const kMessages[] = {
-        // clang-format off
-        MSG_INPUT_COUNT,       MSG_OUTPUT_COUNT,     MSG_BAD_A,           MSG_SCALE_NOT_NUMERIC,
-        MSG_SCALE_NOT_SCALAR,  MSG_ROWS_NOT_SCALAR,  MSG_COLS_NOT_SCALAR, MSG_NOT_FINITE,
-        MSG_NEGATIVE_SIZE,     MSG_SIZE_TOO_LARGE,   MSG_SPARSE_A,        MSG_EMPTY_DIMENSION,
-        MSG_TOO_MANY_ELEMENTS, MSG_TEXT_ARGUMENT,
-        // clang-format on
+#include "gateway_messages.inc"
     };
     for (const char *k : kMessages)
         if (m == k) return true;

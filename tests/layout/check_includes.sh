@@ -6,7 +6,9 @@
 # names a folder of the test harness or the tests (or any folder not
 # listed) fails the check, so shipped code never comes to rely on a test
 # host's beliefs. The one exception is the self-test's generator, a build
-# tool that reads the case files with the runners' own parser.
+# tool that reads the case files with the runners' own parser. An include
+# the build makes (the list of messages, cmake/Messages.cmake) must be
+# made by the CMakeLists.txt of the including file's folder.
 set -euo pipefail
 root=${1:?usage: check_includes.sh ROOT}
 cd "$root"
@@ -33,6 +35,9 @@ while IFS=: read -r file line text; do
   folder=$(rule_of "$(dirname "$file")")
   case " ${made_by_build[*]} " in *" $target "*) continue ;; esac
   if [ ! -e "$(dirname "$file")/$target" ] && [ ! -e "$target" ]; then
+    # A list the build writes from gateway/messages.h beside the folder's targets.
+    grep -qE "boxlerp_write_message_names\(\\\$\{CMAKE_CURRENT_BINARY_DIR\}/$target " "$(dirname "$file")/CMakeLists.txt" 2>/dev/null &&
+      continue
     echo "$file:$line: includes $target, which is not in the tree"; bad=1; continue
   fi
   case "$target" in

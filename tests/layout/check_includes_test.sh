@@ -22,6 +22,7 @@ cases=(
   "the adapter includes the runner|sed -i '1i #include \"harness/runner/case_file.h\"' targets/octave/adapter/octave_host.cpp|targets/ may include only targets, core, gateway, hostapi; it includes harness/runner/case_file.h"
   "the generator includes the test host|sed -i '1i #include \"harness/testhost/test_host.h\"' targets/selftest/make_selftest.cpp|targets/selftest/ may include only targets, core, gateway, hostapi, harness/runner; it includes harness/testhost/test_host.h"
   "an include of nothing|sed -i '1i #include \"core/gone.h\"' core/taps.cpp|includes core/gone.h, which is not in the tree"
+  "a made list its folder does not make|sed -i 's/module_messages.inc RAISED/other.inc RAISED/' targets/selftest/CMakeLists.txt|includes module_messages.inc, which is not in the tree"
 )
 check=$here/check_includes.sh
 . "$here/../fault_copies.sh"

@@ -13,9 +13,8 @@
 #include <stdint.h>
 
 #include "gateway/messages.h"
+#include "gateway/size_rules.h"
 #include "targets/octave/adapter/octave_host.h"
-
-#define MSG_TOO_MANY_DIMENSIONS "A has too many dimensions."
 
 namespace {
 
@@ -119,18 +118,16 @@ int boxlerp_oct_mxGetNumberOfDimensions_700(const mxArray_tag *array) {
 // A 32-bit copy of the dimension vector, taken from the call's own memory:
 // Octave frees every mxMalloc block of a MEX call when the call returns or
 // fails, so the copy needs no owner and nothing is kept between calls. The
-// whole vector and the element count are proven to fit first.
+// whole vector and the element count are proven to fit first, by the check
+// the gateway makes of 64-bit sizes.
 const int *boxlerp_oct_mxGetDimensions_700(const mxArray_tag *array) {
     const mxArray *a = octaveArray(array);
     const int ndim = boxlerp_oct_mxGetNumberOfDimensions_700(array);
     const mwSize *dims = mxGetDimensions(a);
-    uint64_t count = 1;
-    for (int i = 0; i < ndim; ++i)
-        if (dims[i] < 0 || dims[i] > INT32_MAX) boxlerp_oct_mexErrMsgTxt(MSG_DIMENSION_TOO_LARGE);
-    for (int i = 0; i < ndim; ++i) {
-        count *= (uint64_t)dims[i];
-        if (count == 0) break;
-        if (count > INT32_MAX) boxlerp_oct_mexErrMsgTxt(MSG_TOO_MANY_ELEMENTS);
+    switch (checkWideShape(dims, (size_t)ndim)) {
+    case kWideDimensionTooLarge: boxlerp_oct_mexErrMsgTxt(MSG_DIMENSION_TOO_LARGE);
+    case kWideTooManyElements: boxlerp_oct_mexErrMsgTxt(MSG_TOO_MANY_ELEMENTS);
+    case kWideShapeOk: break;
     }
     int *copy = (int *)mxMalloc((size_t)ndim * sizeof(int));
     for (int i = 0; i < ndim; ++i) copy[i] = (int)dims[i];

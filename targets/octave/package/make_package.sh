@@ -3,11 +3,12 @@
 #
 # Assembles the Octave package from the source tree at ROOT: DESCRIPTION
 # (already filled in), INDEX, COPYING (the tree's LICENSE), src/Makefile with
-# the module's recipe (module.mk) beside it, the sources that recipe lists
-# and the headers they read, in their tree layout, the adapter with the awk
-# program that makes its doc string, the help file and the self-test (made
-# by the build; pkg puts inst/ on the path). The archive is byte for byte
-# the same for the same sources (sorted names, fixed times and owners).
+# the module's recipe (module.mk) and the platforms' table (platforms.mk)
+# beside it, the sources that recipe lists and the headers they read, in
+# their tree layout, the adapter with the awk program that makes its doc
+# string, the help file and the self-test (made by the build; pkg puts
+# inst/ on the path). The archive is byte for byte the same for the same
+# sources (sorted names, fixed times and owners).
 set -euo pipefail
 root=$1
 description=$2
@@ -21,7 +22,7 @@ cp "$description" "$pkg/DESCRIPTION"
 cp "$root/targets/octave/package/INDEX" "$pkg/"
 cp "$root/LICENSE" "$pkg/COPYING"
 cp "$root/targets/octave/package/Makefile" "$pkg/src/Makefile"
-cp "$root/module.mk" "$pkg/src/module.mk"
+cp "$root/module.mk" "$root/platforms.mk" "$pkg/src/"
 cp "$root/targets/help/boxlerp.m" "$pkg/src/help/boxlerp.m"
 mkdir -p "$pkg/inst"
 cp "$selftest" "$pkg/inst/boxlerp_selftest.m"

@@ -71,4 +71,37 @@ TEST(SizeRules, ElementLimitIs2Pow31Minus1) {
     EXPECT_FALSE(fitsElementLimit(2147483647, 2147483647, 2147483647));
 }
 
+// The wide-shape check, in the host's unsigned sizes and in Octave's signed
+// ones: a dimension is refused before the element count, a negative one
+// like a huge one, and an empty array passes whatever its other sizes.
+struct WideShapeCase {
+    const char *name;
+    int64_t dims[3];
+    WideShapeStatus status;
+};
+
+const WideShapeCase kWideShapeCases[] = {
+    // clang-format off
+    {"fits",                     {2, 3, 4},                   kWideShapeOk},
+    {"most_elements",            {2147483647, 1, 1},          kWideShapeOk},
+    {"empty_with_largest_dims",  {2147483647, 0, 2147483647}, kWideShapeOk},
+    {"dimension_2_pow_31",       {1, 2147483648LL, 1},        kWideDimensionTooLarge},
+    {"dimension_before_count",   {0, 46341, 4294967296LL},    kWideDimensionTooLarge},
+    {"one_element_too_many",     {65536, 32768, 1},           kWideTooManyElements},
+    {"count_over_three_dims",    {1024, 1024, 2048},          kWideTooManyElements},
+    {"negative_dimension",       {2, -1, 2},                  kWideDimensionTooLarge},
+    // clang-format on
+};
+
+TEST(SizeRules, WideShapeInBothSizeTypes) {
+    for (const WideShapeCase &c : kWideShapeCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(checkWideShape(c.dims, 3), c.status);
+        if (c.dims[0] >= 0 && c.dims[1] >= 0 && c.dims[2] >= 0) {
+            const size_t unsignedDims[3] = {(size_t)c.dims[0], (size_t)c.dims[1], (size_t)c.dims[2]};
+            EXPECT_EQ(checkWideShape(unsignedDims, 3), c.status);
+        }
+    }
+}
+
 }  // namespace

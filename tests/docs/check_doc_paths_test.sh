@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# check_doc_links_test.sh ROOT
+# check_doc_paths_test.sh ROOT
 #
-# The document check against copies of the tree with one fault each: every
-# fault must fail it with its own message; the unchanged copy, and
-# placeholders, web links and anchors, must pass.
+# The link check's --paths rules (check_doc_links.sh --paths: every path the
+# tree's documents name exists) against copies of the tree with one fault
+# each: every fault must fail it with its own message; the unchanged copy,
+# and placeholders, web links and anchors, must pass.
 set -euo pipefail
-root=$(cd "${1:?usage: check_doc_links_test.sh ROOT}" && pwd)
+root=$(cd "${1:?usage: check_doc_paths_test.sh ROOT}" && pwd)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -22,6 +23,7 @@ cases=(
   "a backquoted path to nothing|echo 'see \`core/gone.cpp\` for it' >> CONTRIBUTING.md|names core/gone.cpp, which is not in the tree"
 )
 check=$here/check_doc_links.sh
+check_args=(--paths)
 . "$here/../fault_copies.sh"
 expect_faults "${cases[@]}"
 [ $failed -eq 0 ] && echo "the document check refuses each of $(( ${#cases[@]} - 2 )) faults and passes the tree"
