@@ -8,8 +8,8 @@
 // NDArray over a block this file allocates and leaves unwritten (the passes
 // write every element), which Octave takes as it stands.
 //
-// A refusal is Octave's error(), which unwinds through the gateway's and
-// the core's frames to the interpreter. Everything this file makes for a
+// The module refuses a call with Octave's error(), which unwinds through
+// the gateway's and the core's frames to the interpreter. Everything this file makes for a
 // call (the inputs' views, a converted A, the result) is owned by the call's
 // frame below or by the output slot, so unwinding releases it. The core's
 // tables and strip come from the call's ledger (targets/ledger), which
