@@ -99,10 +99,13 @@ function [file, compiler] = build_octave(recipe, row)
   % A native Octave function, boxlerp.oct: core and gateway are bound to the
   % adapter (targets/octave/adapter/), which answers their host operations
   % from Octave's own values, checks every size before it passes it on, and
-  % alone sees Octave's headers. The size rule, the
-  % arithmetic and the file name are the row's of platforms.mk.
+  % alone sees Octave's headers, and to the call's ledger (targets/ledger/),
+  % which serves the core's allocations and frees what a refused call held.
+  % The size rule, the arithmetic and the file name are the row's of
+  % platforms.mk.
   names = 'targets/octave/adapter/host_names.h';
   adapter = 'targets/octave/adapter/octave_function.cpp';
+  ledger = 'targets/ledger/host_ledger.cpp';
   outdir = 'build/mex';
   objdir = 'build/mex/obj';
   if ~exist(objdir, 'dir')
@@ -144,6 +147,11 @@ function [file, compiler] = build_octave(recipe, row)
   setenv('CXXFLAGS', [env.CXXFLAGS ' ' words(recipe.OCTAVE_FUNCTION_ADAPTER_OPTIONS) ' -I' objdir]);
   objects{end + 1} = [objdir '/octave_function.o'];
   run_mkoctfile(['compiling ' adapter], {'-c', '-I.', adapter, '-o', objects{end}});
+  % The ledger throws through the core's frames: exceptions too, and the
+  % adapter's names.
+  setenv('CXXFLAGS', [env.CXXFLAGS ' -include ' names ' ' words(recipe.OCTAVE_FUNCTION_ADAPTER_OPTIONS)]);
+  objects{end + 1} = [objdir '/host_ledger.o'];
+  run_mkoctfile(['compiling ' ledger], {'-c', '-I.', ledger, '-o', objects{end}});
 
   file = [outdir '/' row.file];
   link = {};

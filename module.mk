@@ -42,10 +42,10 @@ MODULE_VERSION_SOURCES += gateway/mex_version.cpp
 # form.
 RECORD_TABLE_SOURCES += core/interp_tables.cpp
 
-# The folders whose headers the module's sources (and the Octave adapter)
-# read: the Octave package and the source archive carry them, in the tree's
-# layout.
-HEADER_FOLDERS += core gateway hostapi targets/octave/adapter
+# The folders whose headers the module's sources (and the Octave adapter
+# and the ledger it shares with the Python extension) read: the Octave
+# package and the source archive carry them, in the tree's layout.
+HEADER_FOLDERS += core gateway hostapi targets/octave/adapter targets/ledger
 
 # The language: C++17 (CMake's CMAKE_CXX_STANDARD says the same, which the
 # check above compares).
@@ -69,11 +69,12 @@ UNWIND_OPTIONS += -fasynchronous-unwind-tables
 # Linking with the GNU toolchain (ELF and PE): libgcc linked in, and no start
 # files, so loading or unloading the module runs none of its code.
 MODULE_LINK_OPTIONS += -static-libgcc -nostartfiles
-# The native Octave function (boxlerp.oct): its adapter alone is compiled
-# with exceptions, so that Octave's error exit releases what it made for
-# the call; the module is linked against the process's own unwinder and C++
-# runtime (Octave's exceptions pass through its frames), still without
-# start files.
+# The native Octave function (boxlerp.oct): its adapter and the call's
+# ledger alone are compiled with exceptions, so that Octave's error exit
+# releases what the adapter made for the call and a refused allocation
+# unwinds to the ledger; the module is linked against the process's own
+# unwinder and C++ runtime (Octave's exceptions pass through its frames),
+# still without start files.
 OCTAVE_FUNCTION_ADAPTER_OPTIONS += -fexceptions -frtti
 OCTAVE_FUNCTION_LINK_OPTIONS += -nostartfiles
 # The same arithmetic and module flags for MSVC (boxlerp_build.m in MATLAB on

@@ -19,7 +19,7 @@ stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 cd "$root"
 files=(boxlerp_build.m module.mk platforms.mk targets/help/boxlerp.m README.md CONTRIBUTING.md LICENSE
-       targets/octave/adapter/octave_function.cpp docs/*.md docs/*.png tests/README.md tests/cases/README.md)
+       targets/octave/adapter/octave_function.cpp targets/ledger/host_ledger.cpp docs/*.md docs/*.png tests/README.md tests/cases/README.md)
 for dir in $(bash scripts/module-recipe HEADER_FOLDERS "$root"); do files+=("$dir"/*.h); done
 files+=($(bash scripts/module-recipe MODULE_SOURCES "$root"))
 cp --parents -t "$stage" "${files[@]}"

@@ -4,10 +4,11 @@
 # changes included). One folder boxlerp-VERSION that builds on its own:
 # this folder's recipe (pyproject.toml, meson.build, the package and the
 # extension's sources) at its top, beside the module recipe, the core's,
-# the gateway's and the host interface's sources, the recipe's reader and
-# the case files the self-test runs; PKG-INFO from pyproject.toml, as the
-# build backend writes it. Entries are sorted and dated by the last
-# commit, so the same tree gives the same archive.
+# the gateway's and the host interface's sources, the ledger of the core's
+# allocations (targets/ledger, shared with the Octave function), the
+# recipe's reader and the case files the self-test runs; PKG-INFO from
+# pyproject.toml, as the build backend writes it. Entries are sorted and
+# dated by the last commit, so the same tree gives the same archive.
 set -euo pipefail
 root=$(cd "${1:?usage: make_sdist.sh ROOT OUTDIR}" && pwd)
 out=${2:?usage: make_sdist.sh ROOT OUTDIR}
@@ -16,9 +17,10 @@ version=$(sed -nE 's/^version = "([0-9.]+)"$/\1/p' "$here/pyproject.toml")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 top=$work/boxlerp-$version
-mkdir -p "$top/scripts" "$top/tests/cases"
+mkdir -p "$top/scripts" "$top/tests/cases" "$top/targets"
 cp -r "$here/pyproject.toml" "$here/meson.build" "$here/README.txt" "$here/boxlerp" "$here/src" "$top/"
 cp -r "$root/module.mk" "$root/LICENSE" "$root/core" "$root/gateway" "$root/hostapi" "$top/"
+cp -r "$root/targets/ledger" "$top/targets/"
 cp "$root/scripts/module-recipe" "$top/scripts/"
 cp "$root"/tests/cases/*.cases "$root"/tests/cases/*.expected "$top/tests/cases/"
 cp -r "$root/tests/cases/sizes64" "$top/tests/cases/"

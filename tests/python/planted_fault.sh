@@ -13,7 +13,7 @@ mkdir -p "$copy/scripts" "$copy/tests" "$copy/targets"
 cp -r "$root/core" "$root/gateway" "$root/hostapi" "$root/module.mk" "$copy/"
 cp "$root/scripts/module-recipe" "$copy/scripts/"
 cp -r "$root/tests/cases" "$root/tests/python" "$copy/tests/"
-cp -r "$root/targets/python" "$copy/targets/"
+cp -r "$root/targets/python" "$root/targets/ledger" "$copy/targets/"
 rm -rf "$copy/targets/python/build"
 ratio='return (double)outLen / (double)inLen; }'
 file=core/table_walk.h

@@ -8,14 +8,14 @@
 // NDArray over a block this file allocates and leaves unwritten (the passes
 // write every element), which Octave takes as it stands.
 //
-// A refusal is Octave's error(), which unwinds through the gateway's and
-// the core's frames to the interpreter. Everything this file makes for a
+// The module refuses a call with Octave's error(), which unwinds through
+// the gateway's and the core's frames to the interpreter. Everything this file makes for a
 // call (the inputs' views, a converted A, the result) is owned by the call's
 // frame below or by the output slot, so unwinding releases it. The core's
-// own blocks come and go within its resize, where nothing refuses; only
-// memory the system cannot give ends the call there, and then the blocks
-// the core took before it in that call are not freed (finding them would
-// take state kept outside the call).
+// tables and strip come from the call's ledger (targets/ledger), which
+// frees whatever the core still holds however the call ends; memory the
+// system cannot give ends the call with Octave's own out-of-memory error,
+// as for any array Octave cannot allocate.
 #include <stdint.h>
 #include <stdlib.h>
 #include <sys/mman.h>
@@ -32,6 +32,7 @@
 #include <octave/ovl.h>
 
 #include "gateway/messages.h"
+#include "targets/ledger/host_ledger.h"
 #include "targets/octave/adapter/octave_host.h"
 
 // The classic handle: one argument, or the result.
@@ -88,6 +89,28 @@ struct OutputSlot {
     ~OutputSlot() { delete handle; }
 };
 
+// One call of the gateway, as the ledger runs it.
+struct GatewayCall {
+    int nlhs;
+    mxArray_tag **plhs;
+    int nrhs;
+    const mxArray_tag **prhs;
+};
+
+void callGateway(void *context) {
+    GatewayCall *call = static_cast<GatewayCall *>(context);
+    mexFunction(call->nlhs, call->plhs, call->nrhs, call->prhs);
+}
+
+#ifdef BOXLERP_OCTAVE_REFUSALS_FOR_TESTS
+// Only in the tests' build of the function (tests/octave): the allocation
+// of each call to refuse, 0-based, from BOXLERP_REFUSE_AT; none when unset.
+int64_t refusalForTests() {
+    const char *text = getenv("BOXLERP_REFUSE_AT");
+    return text && *text ? strtoll(text, nullptr, 10) : -1;
+}
+#endif
+
 }  // namespace
 
 // The installer Octave looks up by the file's name is the module's one
@@ -103,7 +126,16 @@ DEFUN_DLD(boxlerp, args, nargout, kHelp) {
         prhs[(size_t)i] = &inputs[(size_t)i];
     }
     OutputSlot out;
-    mexFunction(nargout, &out.handle, nrhs, prhs.data());
+    GatewayCall call = {nargout, &out.handle, nrhs, prhs.data()};
+    CallLedger ledger;
+#ifdef BOXLERP_OCTAVE_REFUSALS_FOR_TESTS
+    ledger.refuseAt = refusalForTests();
+#endif
+    // A refused allocation ends the call as Octave ends one whose array it
+    // cannot allocate: std::bad_alloc, which the interpreter reports as out
+    // of memory. Any block the core left is freed by then (it leaves none).
+    int64_t blocksLeft = 0;
+    if (!runWithLedger(&ledger, callGateway, &call, &blocksLeft)) throw std::bad_alloc();
     octave_value_list result;
     if (out.handle) result(0) = octave_value(out.handle->samples);
     return result;
@@ -186,21 +218,5 @@ mxArray_tag *boxlerp_oct_mxCreateNumericArray_700(int ndim, const int *dims, int
     b->hasSamples = true;
     return b.release();
 }
-
-// The core's tables and strip, released by the core itself. Octave's own
-// answer to memory it cannot have is std::bad_alloc, as for any array.
-void *boxlerp_oct_mxCalloc(size_t count, size_t elementSize) {
-    void *block = calloc(count ? count : 1, elementSize ? elementSize : 1);
-    if (!block) throw std::bad_alloc();
-    return block;
-}
-
-void *boxlerp_oct_mxMalloc(size_t bytes) {
-    void *block = malloc(bytes ? bytes : 1);
-    if (!block) throw std::bad_alloc();
-    return block;
-}
-
-void boxlerp_oct_mxFree(void *block) { free(block); }
 
 }  // extern "C"

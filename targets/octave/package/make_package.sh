@@ -6,9 +6,10 @@
 # the module's recipe (module.mk) and the platforms' table (platforms.mk)
 # beside it, the sources that recipe lists and the headers they read, in
 # their tree layout, the adapter with the awk program that makes its doc
-# string, the help file and the self-test (made by the build; pkg puts
-# inst/ on the path). The archive is byte for byte the same for the same
-# sources (sorted names, fixed times and owners).
+# string, the ledger of the core's allocations, the help file and the
+# self-test (made by the build; pkg puts inst/ on the path). The archive is
+# byte for byte the same for the same sources (sorted names, fixed times and
+# owners).
 set -euo pipefail
 root=$1
 description=$2
@@ -31,7 +32,8 @@ for dir in $(bash "$root/scripts/module-recipe" HEADER_FOLDERS "$root"); do
   cp "$root/$dir"/*.h "$pkg/src/$dir/"
 done
 sources=$(bash "$root/scripts/module-recipe" MODULE_SOURCES "$root")
-for f in $sources targets/octave/adapter/octave_function.cpp targets/octave/adapter/help_string.awk; do
+for f in $sources targets/octave/adapter/octave_function.cpp targets/ledger/host_ledger.cpp \
+         targets/octave/adapter/help_string.awk; do
   cp "$root/$f" "$pkg/src/$f"
 done
 tar -C "$stage" --sort=name --mtime=@0 --owner=0 --group=0 --numeric-owner -cf - boxlerp |

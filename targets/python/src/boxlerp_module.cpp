@@ -24,8 +24,8 @@
 #include "gateway/host_sizes.h"
 #include "gateway/messages.h"
 #include "gateway/size_rules.h"
-#include "host_ledger.h"
 #include "layout_copy.h"
+#include "targets/ledger/host_ledger.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
-// mxMalloc, mxCalloc and mxFree for the core, from the C heap (the passes
-// run without the interpreter's lock, so nothing of Python's allocator is
-// used), each block in the ledger of the call running on this thread.
-#include "host_ledger.h"
+// mxMalloc, mxCalloc and mxFree for the core, from the C heap (the Python
+// extension runs the passes without the interpreter's lock, so nothing of a
+// host's own allocator is used), each block in the ledger of the call
+// running on this thread.
+#include "targets/ledger/host_ledger.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -34,14 +35,27 @@ void *take(size_t bytes, bool zeroed) {
     return block + 1;
 }
 
-void freeAll(CallLedger *ledger, int64_t *count) {
-    *count = 0;
+int64_t freeAll(CallLedger *ledger) {
+    int64_t count = 0;
     while (LedgerBlock *block = ledger->blocks) {
         ledger->blocks = block->next;
         free(block);
-        ++*count;
+        ++count;
     }
+    return count;
 }
+
+// Hands the thread's ledger back and frees what is left in this one, on
+// every way out of runWithLedger.
+struct LedgerScope {
+    CallLedger *ledger;
+    CallLedger *outer;
+    int64_t *blocksLeft;
+    ~LedgerScope() {
+        currentLedger = outer;
+        *blocksLeft = freeAll(ledger);
+    }
+};
 
 }  // namespace
 
@@ -68,15 +82,12 @@ __attribute__((visibility("hidden"))) void mxFree(void *pointer) {
 }  // extern "C"
 
 bool runWithLedger(CallLedger *ledger, void (*run)(void *), void *context, int64_t *blocksLeft) {
-    CallLedger *const outer = currentLedger;
+    LedgerScope scope = {ledger, currentLedger, blocksLeft};
     currentLedger = ledger;
-    bool completed = true;
     try {
         run(context);
     } catch (const AllocationRefused &) {
-        completed = false;
+        return false;
     }
-    currentLedger = outer;
-    freeAll(ledger, blocksLeft);
-    return completed;
+    return true;
 }
