@@ -20,6 +20,7 @@ ResizeJob jobOf(const double *src, double *dst, int32_t inRows, int32_t inCols, 
     job.src = src;
     job.dst = dst;
     job.strip = nullptr;
+    job.groups = nullptr;
     job.inRows = inRows;
     job.inCols = inCols;
     job.outRows = outRows;
@@ -89,13 +90,29 @@ void takeTables(const PathTakes &takes, ResizeJob *job) {
               &job->colsWalk);
 }
 
-// Sized by the cache, and at most the whole intermediate, which the entry
-// point has checked against the element limit.
+// The grouped pass's groups are made once per call where they take no more
+// than the strip or kGroupsCapBytes, whichever is more: 72 bytes per result
+// row, so a long column (a million rows made 1.5 million: 108 MB) would
+// otherwise take far more than its strip. Above, the pass sets them up per
+// row block, as it did before they were kept.
+const int64_t kGroupsCapBytes = 1 << 20;
+
+// The strip, sized by the cache, and the call's groups after it in the same
+// block. The strip is at most the whole intermediate, which the entry point
+// has checked against the element limit; the groups at most the larger of
+// the strip and the cap above.
 void takeStrip(const PathTakes &takes, const ScheduleRequest &request, int32_t l2Bytes, ResizeJob *job) {
+    job->groups = nullptr;
     if (!takes.strip) return;
     sizeStrips(request.stripCols, request.rowBlock, request.planeBatch, l2Bytes, job);
-    job->strip = (double *)mxCalloc((size_t)job->rowBlock * (size_t)job->stripCols * (size_t)job->planeBatch,
-                                    sizeof(double));
+    const size_t stripDoubles = (size_t)job->rowBlock * (size_t)job->stripCols * (size_t)job->planeBatch;
+    const int64_t groupBytes = job->firstPass == kGroupedPass ? avx512GroupBytes(*job) : 0;
+    const bool keep = groupBytes > 0 && groupBytes <= (int64_t)(stripDoubles * sizeof(double) > (size_t)kGroupsCapBytes
+                                                                    ? stripDoubles * sizeof(double)
+                                                                    : (size_t)kGroupsCapBytes);
+    const size_t groupDoubles = keep ? (size_t)groupBytes / sizeof(double) + 1 : 0;
+    job->strip = (double *)mxCalloc(stripDoubles + groupDoubles, sizeof(double));
+    if (keep) job->groups = job->strip + stripDoubles;
 }
 
 // Everything taken, in the reverse order.
@@ -106,7 +123,10 @@ void releaseTables(const PathTakes &takes, ResizeJob *job) {
 }
 
 // Calls that make fewer first-pass outputs than this do not ask the
-// processor anything (see queryCpu) and keep to the baseline.
+// processor anything (see queryCpu) and keep to the baseline. The answer is
+// kept once asked, but these stay: the first call of a process still pays
+// the questions, and a call's kernel stays a matter of its own shape, not
+// of whether an earlier call in the process asked.
 const int64_t kAskFromOutputs = 65536;
 // A row or a column made one asks from this many results: there the baseline walks
 // each output at some 20 cycles more than the four-lane sums of the wider
@@ -124,6 +144,7 @@ CpuFacts baselineCpu() {
     f.widest = kIsaScalar;
 #endif
     f.l2Bytes = 0;
+    f.wideTile = false;
     return f;
 }
 
@@ -153,20 +174,29 @@ Isa builtKernel(Isa isa) {
     return kIsaScalar;
 }
 
+// Enlargements by two take their own pass on every kernel, before the
+// grouped one (about a copy, where the grouped pass measured four times
+// that on AVX-512), on columns longer than two blocks (16 rows): on shorter
+// ones the ends made one by one outweigh the tile's eight columns side by
+// side (8 rows measured slower, 16 the same).
+bool doublingTakes(const ResizeJob &job) { return job.rows.doubles && job.inRows > 2 * kBlock; }
+
 // The kernel that runs: the one asked for, or the preferred one, at most
 // the widest the processor offers and the widest built.
-Isa chooseKernel(const ScheduleRequest &request, Isa widest, const ResizeJob &job) {
-    Isa isa = request.isa == kIsaBest ? preferredKernel(widest) : request.isa;
-    if (isa > widest) isa = widest;
-    // AVX-512 pays where its first pass needs no tile (the halving pass or
-    // the grouped one, whatever the call's path). Through the tile its
-    // transposes cost per double what AVX's do, and on some processors its
-    // wide operations lower the clock: AVX measured faster there.
+Isa chooseKernel(const ScheduleRequest &request, const CpuFacts &cpu, const ResizeJob &job) {
+    Isa isa = request.isa == kIsaBest ? preferredKernel(cpu.widest) : request.isa;
+    if (isa > cpu.widest) isa = cpu.widest;
+    // AVX-512 pays where its first pass needs no tile (the halving pass,
+    // the doubling or the grouped one, whatever the call's path). Through
+    // the tile, where its 512-bit operations are split in two (Zen 4) its
+    // transposes cost per double what AVX's do, and on Intel's server
+    // cores its wide operations lower the clock: AVX measured faster
+    // there. Full-width units (wideTile) keep AVX-512 for the tile too.
     // A column made one column has no first pass of the strips (nor a
     // rows' table to ask about): it keeps the kernel, as a row does.
     const bool column = job.path == kOneColumnPath;
-    if (request.isa == kIsaBest && isa == kIsaAvx512 && !column && !job.rows.halves && !avx512Groups(job.rows))
-        isa = kIsaAvx;
+    const bool noTile = job.rows.halves || doublingTakes(job) || avx512Groups(job.rows);
+    if (request.isa == kIsaBest && isa == kIsaAvx512 && !cpu.wideTile && !column && !noTile) isa = kIsaAvx;
     return builtKernel(isa);
 }
 
@@ -181,13 +211,8 @@ FirstPass chooseFirstPass(const ResizeJob &job, Isa isa) {
     // A shrink by two takes its own pass on every kernel; the grouped pass
     // measured slower there.
     if (job.rows.halves) return kHalvingPass;
+    if (doublingTakes(job)) return kDoublingPass;
     if (groups(job, isa)) return kGroupedPass;
-    // Enlargements by two take their own pass where the grouped one does
-    // not serve them (the grouped pass was measured, on AVX-512, only
-    // against the tile), on columns longer than two blocks (16 rows): on
-    // shorter ones the ends made one by one outweigh the tile's eight
-    // columns side by side (8 rows measured slower, 16 the same).
-    if (job.rows.doubles && job.inRows > 2 * kBlock) return kDoublingPass;
     return kTilePass;
 }
 
@@ -240,6 +265,7 @@ Isa resizePlanesAs(const ScheduleRequest &request, const double *src, double *ds
     // table it cannot give.
     if (outRows <= 0 || outCols <= 0 || nPlanes <= 0) {
         if (taken) taken->isa = kIsaScalar, taken->path = kStripPath, taken->firstPass = kTilePass;
+        if (taken) taken->groupsPerCall = false;
         return kIsaScalar;
     }
     ResizeJob job = jobOf(src, dst, inRows, inCols, outRows, outCols, nPlanes);
@@ -247,16 +273,19 @@ Isa resizePlanesAs(const ScheduleRequest &request, const double *src, double *ds
     const PathTakes takes = whatPathTakes(request, job);
     takeTables(takes, &job);
     const CpuFacts cpu = askProcessor(request, job);
-    takeStrip(takes, request, cpu.l2Bytes, &job);
-    const Isa isa = chooseKernel(request, cpu.widest, job);
+    const Isa isa = chooseKernel(request, cpu, job);
     job.firstPass = firstPassFor(request, job, isa);
+    takeStrip(takes, request, cpu.l2Bytes, &job);
     // The passes compute under the module's own state; every host call
     // here runs under the caller's.
     const FloatEnv caller = floatEnvEnter();
     runKernel(isa, job);
     floatEnvLeave(caller);
     releaseTables(takes, &job);
-    if (taken) taken->isa = isa, taken->path = job.path, taken->firstPass = job.firstPass;
+    if (taken) {
+        taken->isa = isa, taken->path = job.path, taken->firstPass = job.firstPass;
+        taken->groupsPerCall = job.groups != nullptr;
+    }
     return isa;
 }
 
