@@ -590,6 +590,7 @@ TEST(PassEquivalence, EachFirstPassGivesTheBits) {
         {kDoublingPass, {2, 3, 4, 3, 1}, 0},       // shorter than two blocks
         {kDoublingPass, {9, 17, 18, 17, 3}, 0},
         {kDoublingPass, {70, 9, 140, 5, 2}, 33},
+        {kDoublingPass, {40, 3, 80, 3, 2}, 0},     // the last run overlaps the one before
         {kGroupedPass, {512, 20, 190, 11, 2}, 0},
         {kGroupedPass, {100, 9, 170, 9, 1}, 0},
         {kGroupedPass, {1000, 9, 999, 9, 2}, 101},  // shifted groups: loads, no picks
