@@ -162,44 +162,58 @@ struct GroupPass<Avx512Lane> {
         return _mm512_mask_blend_pd(upper, lo, _mm512_permutex2var_pd(x[2], p, x[3]));
     }
 
-    // Tap c's samples of every lane for one column x (from b): loaded where
-    // the group is shifted, else picked out of the registers r.
-    template <int Regs>
-    static BOXLERP_INLINE __m512d tap(const Group &g, int c, const double *x, __m512i p, const __m512d *r) {
-        if (g.shifted) return _mm512_maskz_loadu_pd(g.has[c], x + g.shift[c]);
-        return pick<Regs>(p, g.upper[c], r);
+    // The lanes' sum for one column x (from b): +0, then w * x added in the
+    // lanes whose output has the tap; enlarging, x0 * w0 + x1 * w1. Tap c's
+    // samples x[c] are loaded or picked by the caller.
+    template <TapKind K, int Taps>
+    static BOXLERP_INLINE __m512d sum(const Group &g, const __m512d *w, const __m512d *x) {
+        typedef Avx512Lane L;
+        if (K == kLerpTaps) return lerp<L>(x[0], w[0], x[1], w[1]);
+        L::V acc = L::zero();
+        for (int c = 0; c < Taps; ++c) acc = _mm512_mask_add_pd(acc, g.has[c], L::mul(w[c], x[c]), acc);
+        return acc;
     }
 
-    // One group for Cols columns, its weights and picks loaded once. Taps
-    // and Regs are the most taps and registers of any group applied with
-    // them: a group with fewer taps has no lane in the mask of the others,
-    // which then add nothing, and reads no lane of the extra registers.
+    // One group for Cols columns, its weights and picks loaded once; a
+    // shifted group loads each tap, others pick them from the registers
+    // read. Taps and Regs are the most taps and registers of any group
+    // applied with them: a group with fewer taps has no lane in the mask of
+    // the others, which then add nothing, and reads no lane of the extra
+    // registers.
     template <TapKind K, int Taps, int Regs, int Cols>
     static BOXLERP_INLINE void apply(const Group &g, const double *const *column, double *const *d) {
-        typedef Avx512Lane L;
-        __m512d w[Taps];
-        __m512i p[Taps];
-        for (int c = 0; c < Taps; ++c) w[c] = L::load(g.weight[c]), p[c] = _mm512_load_si512((const void *)g.index[c]);
+        enum { N = K == kLerpTaps ? 2 : Taps };
+        __m512d w[N], t[N];
+        for (int c = 0; c < N; ++c) w[c] = Avx512Lane::load(g.weight[c]);
+        for (int j = 0; j < Cols; ++j) ahead<Regs>(column[j] + g.b);
+        if (g.shifted) {
+            for (int j = 0; j < Cols; ++j) {
+                const double *x = column[j] + g.b;
+                for (int c = 0; c < N; ++c) t[c] = _mm512_maskz_loadu_pd(g.has[c], x + g.shift[c]);
+                _mm512_mask_storeu_pd(d[j] + g.k, g.out, sum<K, N>(g, w, t));
+            }
+            return;
+        }
+        __m512i p[N];
+        for (int c = 0; c < N; ++c) p[c] = _mm512_load_si512((const void *)g.index[c]);
         for (int j = 0; j < Cols; ++j) {
             const double *x = column[j] + g.b;
-#if defined(__GNUC__) || defined(__clang__)
-            __builtin_prefetch(x + kAhead);
-            if (Regs == 4) __builtin_prefetch(x + kAhead + 16);
-#endif
             __m512d r[Regs];
-            if (!g.shifted)
-                for (int i = 0; i < Regs; ++i) r[i] = _mm512_maskz_loadu_pd(g.load[i], x + 8 * i);
-            L::V acc;
-            if (K == kLerpTaps) {
-                acc = lerp<L>(tap<Regs>(g, 0, x, p[0], r), w[0], tap<Regs>(g, 1, x, p[1], r), w[1]);
-            } else {
-                // +0, then w * x added in the lanes whose output has the tap.
-                acc = L::zero();
-                for (int c = 0; c < Taps; ++c)
-                    acc = _mm512_mask_add_pd(acc, g.has[c], L::mul(w[c], tap<Regs>(g, c, x, p[c], r)), acc);
-            }
-            _mm512_mask_storeu_pd(d[j] + g.k, g.out, acc);
+            for (int i = 0; i < Regs; ++i) r[i] = _mm512_maskz_loadu_pd(g.load[i], x + 8 * i);
+            for (int c = 0; c < N; ++c) t[c] = pick<Regs>(p[c], g.upper[c], r);
+            _mm512_mask_storeu_pd(d[j] + g.k, g.out, sum<K, N>(g, w, t));
         }
+    }
+
+    // The column's line kAhead samples on asked for.
+    template <int Regs>
+    static BOXLERP_INLINE void ahead(const double *x) {
+#if defined(__GNUC__) || defined(__clang__)
+        __builtin_prefetch(x + kAhead);
+        if (Regs == 4) __builtin_prefetch(x + kAhead + 16);
+#else
+        (void)x;
+#endif
     }
 
     // Groups 0..n-1 for planes p0..p1-1 of nCols columns, kCols at a time.
