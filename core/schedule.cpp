@@ -181,6 +181,13 @@ Isa builtKernel(Isa isa) {
 // side (8 rows measured slower, 16 the same).
 bool doublingTakes(const ResizeJob &job) { return job.rows.doubles && job.inRows > 2 * kBlock; }
 
+// A 2x2 box of columns so long that AVX's box pass makes them at about a
+// copy, where AVX-512's stays some 1.2x above it: measured on full-width
+// units from 8000 rows on (12000: AVX 8% faster; 100000: 15-20%), with
+// AVX-512 ahead up to 6000 (2000 rows: by 30%).
+const int32_t kLongBoxColumn = 8192;
+bool longBoxColumns(const ResizeJob &job) { return job.path == kBoxPath && job.inRows >= kLongBoxColumn; }
+
 // The kernel that runs: the one asked for, or the preferred one, at most
 // the widest the processor offers and the widest built.
 Isa chooseKernel(const ScheduleRequest &request, const CpuFacts &cpu, const ResizeJob &job) {
@@ -197,6 +204,7 @@ Isa chooseKernel(const ScheduleRequest &request, const CpuFacts &cpu, const Resi
     const bool column = job.path == kOneColumnPath;
     const bool noTile = job.rows.halves || doublingTakes(job) || avx512Groups(job.rows);
     if (request.isa == kIsaBest && isa == kIsaAvx512 && !cpu.wideTile && !column && !noTile) isa = kIsaAvx;
+    if (request.isa == kIsaBest && isa == kIsaAvx512 && cpu.wideTile && longBoxColumns(job)) isa = kIsaAvx;
     return builtKernel(isa);
 }
 

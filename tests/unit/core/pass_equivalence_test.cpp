@@ -680,6 +680,12 @@ TEST(PassEquivalence, LargeCallsTakeTheWidestKernel) {
     // To 130 rows: outputs of up to five samples, through the tile.
     const Isa tiled = preferredKernel(widest) == kIsaAvx512 && !queryCpu().wideTile ? kIsaAvx : preferredKernel(widest);
     EXPECT_EQ(resizePlanesAs(request, a.data(), b.data(), rows, cols, 130, cols / 2, 1), tiled);
+    // A 2x2 box of columns of 8192 rows or more: AVX where the units are
+    // full width (its box pass measured faster there), else the widest.
+    std::vector<double> tall((size_t)8192 * 32, 1.0), box((size_t)4096 * 16);
+    const Isa longBox = preferredKernel(widest) == kIsaAvx512 && queryCpu().wideTile ? kIsaAvx : preferredKernel(widest);
+    EXPECT_EQ(resizePlanesAs(request, tall.data(), box.data(), 8192, 32, 4096, 16, 1), longBox);
+    EXPECT_EQ(resizePlanesAs(request, tall.data(), box.data(), 8190, 32, 4095, 16, 1), preferredKernel(widest));
     // A row and a column of 100000 samples made 30000: fewer outputs than
     // a call must make to ask, but each counts its samples, as a row's
     // first pass makes one output per column.
