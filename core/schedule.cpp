@@ -174,19 +174,31 @@ Isa builtKernel(Isa isa) {
     return kIsaScalar;
 }
 
-// Enlargements by two take their own pass on every kernel, before the
-// grouped one (about a copy, where the grouped pass measured four times
-// that on AVX-512), on columns longer than two blocks (16 rows): on shorter
-// ones the ends made one by one outweigh the tile's eight columns side by
-// side (8 rows measured slower, 16 the same).
+// Enlargements by two take their own pass on every kernel, on columns
+// longer than two blocks (16 rows): on shorter ones the ends made one by one
+// outweigh the tile's eight columns side by side (8 rows measured slower,
+// 16 the same). On AVX-512 it comes before the grouped pass from columns
+// longer than 64 rows (about a copy, where the grouped pass measured four
+// times that); up to 64 rows, where a column is four runs of AVX-512's
+// doubling, the grouped pass measured faster (64x64x1000: 9% on Zen 5).
 bool doublingTakes(const ResizeJob &job) { return job.rows.doubles && job.inRows > 2 * kBlock; }
+const int32_t kDoublingBeforeGroups = 64;
+bool doublingFirst(const ResizeJob &job, Isa isa) {
+    return doublingTakes(job) && (isa != kIsaAvx512 || job.inRows > kDoublingBeforeGroups);
+}
 
-// A 2x2 box of columns so long that AVX's box pass makes them at about a
-// copy, where AVX-512's stays some 1.2x above it: measured on full-width
-// units from 8000 rows on (12000: AVX 8% faster; 100000: 15-20%), with
-// AVX-512 ahead up to 6000 (2000 rows: by 30%).
-const int32_t kLongBoxColumn = 8192;
-bool longBoxColumns(const ResizeJob &job) { return job.path == kBoxPath && job.inRows >= kLongBoxColumn; }
+// Where full-width AVX-512 units still lose to AVX, measured on Zen 5, by
+// the shape of the work, whatever the first pass: columns of at most 64
+// input rows (many small planes: 32 rows AVX 26-46% faster at x0.7, x1.5
+// and x2; 64 rows 6-12% at x0.5, x1.5 and x2; 128 the same), and a 2x2 box
+// of columns so long that AVX's box pass makes them at about a copy, where
+// AVX-512's stays some 1.2x above it (from 8000 rows on: 12000 AVX 8%
+// faster, 100000 15-20%; AVX-512 ahead up to 6000, by 30% at 2000).
+const int32_t kShortColumn = 64, kLongBoxColumn = 8192;
+bool avxMeasuredFaster(const ResizeJob &job) {
+    const bool strips = job.path == kStripPath || job.path == kBoxPath;
+    return (strips && job.inRows <= kShortColumn) || (job.path == kBoxPath && job.inRows >= kLongBoxColumn);
+}
 
 // The kernel that runs: the one asked for, or the preferred one, at most
 // the widest the processor offers and the widest built.
@@ -198,13 +210,14 @@ Isa chooseKernel(const ScheduleRequest &request, const CpuFacts &cpu, const Resi
     // the tile, where its 512-bit operations are split in two (Zen 4) its
     // transposes cost per double what AVX's do, and on Intel's server
     // cores its wide operations lower the clock: AVX measured faster
-    // there. Full-width units (wideTile) keep AVX-512 for the tile too.
+    // there. Full-width units (wideTile) keep AVX-512 for the tile too, but
+    // not for the shapes where AVX measured faster on them.
     // A column made one column has no first pass of the strips (nor a
     // rows' table to ask about): it keeps the kernel, as a row does.
     const bool column = job.path == kOneColumnPath;
     const bool noTile = job.rows.halves || doublingTakes(job) || avx512Groups(job.rows);
     if (request.isa == kIsaBest && isa == kIsaAvx512 && !cpu.wideTile && !column && !noTile) isa = kIsaAvx;
-    if (request.isa == kIsaBest && isa == kIsaAvx512 && cpu.wideTile && longBoxColumns(job)) isa = kIsaAvx;
+    if (request.isa == kIsaBest && isa == kIsaAvx512 && cpu.wideTile && avxMeasuredFaster(job)) isa = kIsaAvx;
     return builtKernel(isa);
 }
 
@@ -219,8 +232,9 @@ FirstPass chooseFirstPass(const ResizeJob &job, Isa isa) {
     // A shrink by two takes its own pass on every kernel; the grouped pass
     // measured slower there.
     if (job.rows.halves) return kHalvingPass;
-    if (doublingTakes(job)) return kDoublingPass;
+    if (doublingFirst(job, isa)) return kDoublingPass;
     if (groups(job, isa)) return kGroupedPass;
+    if (doublingTakes(job)) return kDoublingPass;
     return kTilePass;
 }
 

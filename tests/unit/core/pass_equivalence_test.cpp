@@ -526,8 +526,9 @@ TEST(PassEquivalence, StripsInBlocksOfRows) {
 
 // The first pass the schedule takes for each kind of rows' table, on every
 // kernel here: the same on every build that runs that kernel. Only the
-// AVX-512 kernel has the grouped pass; an enlargement by two takes the
-// doubling pass before it, the others the tile for those tables.
+// AVX-512 kernel has the grouped pass; an enlargement by two of columns
+// longer than 64 rows takes the doubling pass before it, the others the
+// tile for those tables.
 TEST(PassEquivalence, TheScheduleChoosesOneFirstPass) {
     const struct {
         Shape shape;
@@ -535,9 +536,10 @@ TEST(PassEquivalence, TheScheduleChoosesOneFirstPass) {
         FirstPass pass, passOnAvx512;
     } kCases[] = {
         {{18, 7, 9, 7, 2}, kStripPath, kHalvingPass, kHalvingPass},
-        {{40, 9, 80, 9, 1}, kStripPath, kDoublingPass, kDoublingPass},
-        {{16, 9, 32, 9, 1}, kStripPath, kTilePass, kGroupedPass},  // two blocks: not longer
-        {{17, 9, 34, 9, 1}, kStripPath, kDoublingPass, kDoublingPass},
+        {{65, 9, 130, 9, 1}, kStripPath, kDoublingPass, kDoublingPass},
+        {{64, 9, 128, 9, 1}, kStripPath, kDoublingPass, kGroupedPass},  // AVX-512: four runs or fewer
+        {{16, 9, 32, 9, 1}, kStripPath, kTilePass, kGroupedPass},       // two blocks: not longer
+        {{17, 9, 34, 9, 1}, kStripPath, kDoublingPass, kGroupedPass},
         {{512, 20, 190, 11, 1}, kStripPath, kTilePass, kGroupedPass},
         {{512, 20, 130, 11, 1}, kStripPath, kTilePass, kTilePass},  // outputs of five samples
         {{1, 40, 5, 17, 2}, kStripPath, kSingleSamplePass, kSingleSamplePass},
@@ -546,7 +548,7 @@ TEST(PassEquivalence, TheScheduleChoosesOneFirstPass) {
         {{40, 1, 17, 1, 3}, kOneColumnPath, kTilePass, kTilePass},
         {{40, 1, 80, 1, 1}, kOneColumnPath, kTilePass, kTilePass},
         {{18, 2, 9, 2, 1}, kStripPath, kHalvingPass, kHalvingPass},  // two columns
-        {{40, 1, 80, 2, 1}, kStripPath, kDoublingPass, kDoublingPass},  // one column made two
+        {{80, 1, 160, 2, 1}, kStripPath, kDoublingPass, kDoublingPass},  // one column made two
         {{4, 6, 2, 3, 2}, kBoxPath, kHalvingPass, kHalvingPass},
     };
     Rng rng(5);
@@ -680,12 +682,17 @@ TEST(PassEquivalence, LargeCallsTakeTheWidestKernel) {
     // To 130 rows: outputs of up to five samples, through the tile.
     const Isa tiled = preferredKernel(widest) == kIsaAvx512 && !queryCpu().wideTile ? kIsaAvx : preferredKernel(widest);
     EXPECT_EQ(resizePlanesAs(request, a.data(), b.data(), rows, cols, 130, cols / 2, 1), tiled);
-    // A 2x2 box of columns of 8192 rows or more: AVX where the units are
-    // full width (its box pass measured faster there), else the widest.
+    // Where the units are full width, AVX on columns of at most 64 rows and
+    // on a 2x2 box of columns of 8192 rows or more (measured faster
+    // there); the widest elsewhere and on other processors.
+    const Isa measured = preferredKernel(widest) == kIsaAvx512 && queryCpu().wideTile ? kIsaAvx : preferredKernel(widest);
     std::vector<double> tall((size_t)8192 * 32, 1.0), box((size_t)4096 * 16);
-    const Isa longBox = preferredKernel(widest) == kIsaAvx512 && queryCpu().wideTile ? kIsaAvx : preferredKernel(widest);
-    EXPECT_EQ(resizePlanesAs(request, tall.data(), box.data(), 8192, 32, 4096, 16, 1), longBox);
+    EXPECT_EQ(resizePlanesAs(request, tall.data(), box.data(), 8192, 32, 4096, 16, 1), measured);
     EXPECT_EQ(resizePlanesAs(request, tall.data(), box.data(), 8190, 32, 4095, 16, 1), preferredKernel(widest));
+    std::vector<double> planes((size_t)64 * 64 * 40, 1.0), twice((size_t)128 * 128 * 40);
+    EXPECT_EQ(resizePlanesAs(request, planes.data(), twice.data(), 64, 64, 128, 128, 40), measured);
+    EXPECT_EQ(resizePlanesAs(request, planes.data(), twice.data(), 64, 64, 32, 32, 40), measured);
+    EXPECT_EQ(resizePlanesAs(request, planes.data(), twice.data(), 65, 64, 130, 128, 19), preferredKernel(widest));
     // A row and a column of 100000 samples made 30000: fewer outputs than
     // a call must make to ask, but each counts its samples, as a row's
     // first pass makes one output per column.
