@@ -118,21 +118,28 @@ CpuFacts askCpu(CpuQuestions ask) {
 
 // The answer kept for the process: 0 until asked, then the bits below. An
 // immutable fact, so two first calls racing compute and store the same
-// value: one aligned word, loaded and stored atomically, with no lock and
-// no constructor (zero-initialised). The module's only writable data.
+// value (or one without the cache, and a later call asks again): one
+// aligned word, loaded and stored atomically, with no lock and no
+// constructor (zero-initialised). The module's only writable data.
+#if defined(_MSC_VER) && !defined(__clang__)
+// MSVC: an aligned volatile long (32 bits on Windows) is read and written in
+// one access on x86, which is all a relaxed atomic asks.
+volatile long keptAnswer;
+#else
 int32_t keptAnswer;
+#endif
 
 enum : int32_t {
-    kKeptIsaMask = 7,       // widest
-    kKeptKernel = 1 << 3,   // widest and wideTile are known
-    kKeptCache = 1 << 4,    // l2Bytes too
+    kKeptIsaMask = 7,      // widest
+    kKeptKernel = 1 << 3,  // widest and wideTile are known
+    kKeptCache = 1 << 4,   // l2Bytes too
     kKeptWideTile = 1 << 5,
-    kKeptL2Shift = 6        // l2Bytes / 1024 from this bit on
+    kKeptL2Shift = 6  // l2Bytes / 1024 from this bit on
 };
 
 int32_t loadAnswer() {
 #if defined(_MSC_VER) && !defined(__clang__)
-    return *(volatile long *)&keptAnswer;  // aligned, so one access on x86
+    return (int32_t)keptAnswer;
 #else
     return __atomic_load_n(&keptAnswer, __ATOMIC_RELAXED);
 #endif
@@ -140,7 +147,7 @@ int32_t loadAnswer() {
 
 void storeAnswer(int32_t v) {
 #if defined(_MSC_VER) && !defined(__clang__)
-    *(volatile long *)&keptAnswer = v;
+    keptAnswer = (long)v;
 #else
     __atomic_store_n(&keptAnswer, v, __ATOMIC_RELAXED);
 #endif
