@@ -121,8 +121,8 @@ function [file, compiler] = build_octave(recipe)
   if ~isempty(regexp(computer(), '^i[3-6]86-', 'once'))
     arithmetic = [arithmetic, recipe.X86_32_ARITHMETIC_OPTIONS];
   end
-  % The module throws nothing and keeps nothing, but keeps its unwind
-  % tables: Octave's error exit unwinds through it.
+  % The module throws nothing and keeps nothing a caller can see, but
+  % keeps its unwind tables: Octave's error exit unwinds through it.
   module = [recipe.MODULE_COMPILE_OPTIONS, recipe.UNWIND_OPTIONS];
   % Setting XTRA_CXXFLAGS also drops Octave's default -pthread -fopenmp.
   env = struct('CXXFLAGS', ['-O2 ' words([arithmetic, module])], ...

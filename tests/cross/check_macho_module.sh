@@ -9,7 +9,8 @@
 # the system, in that order;
 # takes every host operation from the library that provides it, and ceil and
 # floor from libSystem; carries classic dyld information (no chained
-# fixups), no initialisers and no writable data of its own. The i386 bundle also has no call stubs (see
+# fixups), no initialisers and no writable data of its own but the processor answer kept once per
+# process. The i386 bundle also has no call stubs (see
 # targets/mac/i386/host_calls.h).
 set -euo pipefail
 arch=$1

@@ -8,7 +8,8 @@
 #     exported, nothing needed but Octave's libraries, the C and C++
 #     runtimes and the unwinder, and nothing of Octave's MEX layer imported
 #     (its result never passes through it);
-# and either: no load or unload hooks, no writable data, unwind tables kept.
+# and either: no load or unload hooks, no writable data but the processor
+# answer kept once per process, unwind tables kept.
 set -euo pipefail
 module=$1
 case "$module" in
@@ -50,4 +51,4 @@ writable=$(objdump -t "$module" | awk 'NF >= 3 && ($(NF-2) ~ /^\.(data|bss|tdata
 # Octave's error exit unwinds through the module: every function has an
 # unwind table entry.
 readelf -S "$module" | grep -q '\.eh_frame_hdr' || { echo "module has no unwind tables"; exit 1; }
-echo "$(basename "$module"): exports $exports; needs ${needed:-nothing}; no load hooks, no writable data, unwind tables kept"
+echo "$(basename "$module"): exports $exports; needs ${needed:-nothing}; no load hooks, no writable data but the kept processor answer, unwind tables kept"
