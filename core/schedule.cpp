@@ -1,12 +1,13 @@
 // The schedule of a resize, in its steps: the call's path, the tables and
 // the strip it takes (sized in strip_sizes.cpp), what the processor offers,
 // the kernel that runs (the widest it and the system support) and the first
-// pass; then the kernel under the module's floating-point state, and the
+// pass (their rules by the work's shape: kernel_choice.cpp); then the kernel under the module's floating-point state, and the
 // release of what was taken.
 #include "boxlerp_core.h"
 #include "cpu_features.h"
 #include "float_env.h"
 #include "hostapi/mex_api.h"
+#include "kernel_choice.h"
 #include "kernels.h"
 #include "schedule_for_tests.h"
 #include "strip_sizes.h"
@@ -165,41 +166,6 @@ CpuFacts askProcessor(const ScheduleRequest &request, const ResizeJob &job) {
     return queryCpu(job.path == kStripPath ? kAskKernelAndCache : kAskKernel);
 }
 
-// The kernel that runs for isa: the widest one this build holds, up to it.
-Isa builtKernel(Isa isa) {
-    if (isa == kIsaAvx512 && avx512Built()) return kIsaAvx512;
-    if ((isa == kIsaAvx || isa == kIsaAvx512) && avxBuilt()) return kIsaAvx;
-    if (isa == kIsaNeon && neonBuilt()) return kIsaNeon;
-    if (isa != kIsaScalar && isa != kIsaNeon && sse2Built()) return kIsaSse2;
-    return kIsaScalar;
-}
-
-// Enlargements by two take their own pass on every kernel, on columns
-// longer than two blocks (16 rows): on shorter ones the ends made one by one
-// outweigh the tile's eight columns side by side (8 rows measured slower,
-// 16 the same). On AVX-512 it comes before the grouped pass from columns
-// longer than 64 rows (about a copy, where the grouped pass measured four
-// times that); up to 64 rows, where a column is four runs of AVX-512's
-// doubling, the grouped pass measured faster (64x64x1000: 9% on Zen 5).
-bool doublingTakes(const ResizeJob &job) { return job.rows.doubles && job.inRows > 2 * kBlock; }
-const int32_t kDoublingBeforeGroups = 64;
-bool doublingFirst(const ResizeJob &job, Isa isa) {
-    return doublingTakes(job) && (isa != kIsaAvx512 || job.inRows > kDoublingBeforeGroups);
-}
-
-// Where full-width AVX-512 units still lose to AVX, measured on Zen 5, by
-// the shape of the work, whatever the first pass: columns of at most 64
-// input rows (many small planes: 32 rows AVX 26-46% faster at x0.7, x1.5
-// and x2; 64 rows 6-12% at x0.5, x1.5 and x2; 128 the same), and a 2x2 box
-// of columns so long that AVX's box pass makes them at about a copy, where
-// AVX-512's stays some 1.2x above it (from 8000 rows on: 12000 AVX 8%
-// faster, 100000 15-20%; AVX-512 ahead up to 6000, by 30% at 2000).
-const int32_t kShortColumn = 64, kLongBoxColumn = 8192;
-bool avxMeasuredFaster(const ResizeJob &job) {
-    const bool strips = job.path == kStripPath || job.path == kBoxPath;
-    return (strips && job.inRows <= kShortColumn) || (job.path == kBoxPath && job.inRows >= kLongBoxColumn);
-}
-
 // The kernel that runs: the one asked for, or the preferred one, at most
 // the widest the processor offers and the widest built.
 Isa chooseKernel(const ScheduleRequest &request, const CpuFacts &cpu, const ResizeJob &job) {
@@ -219,35 +185,6 @@ Isa chooseKernel(const ScheduleRequest &request, const CpuFacts &cpu, const Resi
     if (request.isa == kIsaBest && isa == kIsaAvx512 && !cpu.wideTile && !column && !noTile) isa = kIsaAvx;
     if (request.isa == kIsaBest && isa == kIsaAvx512 && cpu.wideTile && avxMeasuredFaster(job)) isa = kIsaAvx;
     return builtKernel(isa);
-}
-
-// Whether the grouped pass makes the rows' table: only the AVX-512 kernel
-// has it, and isa is the kernel that runs.
-bool groups(const ResizeJob &job, Isa isa) { return isa == kIsaAvx512 && !job.rows.halves && avx512Groups(job.rows); }
-
-// The first pass of the strip path for the rows' table on the kernel that
-// runs (isa), the same on every build that runs that kernel.
-FirstPass chooseFirstPass(const ResizeJob &job, Isa isa) {
-    if (job.inRows == 1) return kSingleSamplePass;
-    // A shrink by two takes its own pass on every kernel; the grouped pass
-    // measured slower there.
-    if (job.rows.halves) return kHalvingPass;
-    if (doublingFirst(job, isa)) return kDoublingPass;
-    if (groups(job, isa)) return kGroupedPass;
-    if (doublingTakes(job)) return kDoublingPass;
-    return kTilePass;
-}
-
-// Whether a first pass can make the rows' table on the kernel that runs.
-bool canMake(FirstPass pass, const ResizeJob &job, Isa isa) {
-    switch (pass) {
-    case kTilePass: return true;
-    case kHalvingPass: return job.rows.halves;
-    case kDoublingPass: return job.rows.doubles;
-    case kGroupedPass: return groups(job, isa);
-    case kSingleSamplePass: return job.inRows == 1;
-    }
-    return false;
 }
 
 // The first pass: the forced one where it can make the rows' table on the
