@@ -120,8 +120,8 @@ function [file, compiler] = build_octave(recipe, row)
   if strcmp(row.arithmetic, 'x86_32') || (strcmp(row.arithmetic, 'host') && x86_32)
     arithmetic = [arithmetic, recipe.X86_32_ARITHMETIC_OPTIONS];
   end
-  % The module throws nothing and keeps nothing, but keeps its unwind
-  % tables: Octave's error exit unwinds through it.
+  % The module throws nothing and keeps nothing a caller can see, but
+  % keeps its unwind tables: Octave's error exit unwinds through it.
   module = [recipe.MODULE_COMPILE_OPTIONS, recipe.UNWIND_OPTIONS];
   % Setting XTRA_CXXFLAGS also drops Octave's default -pthread -fopenmp.
   env = struct('CXXFLAGS', ['-O2 ' words([arithmetic, module, module_defines(row.rule, row.sizes)])], ...

@@ -25,6 +25,7 @@
 MODULE_SOURCES += core/taps.cpp
 MODULE_SOURCES += core/cpu_features.cpp
 MODULE_SOURCES += core/schedule.cpp
+MODULE_SOURCES += core/kernel_choice.cpp
 MODULE_SOURCES += core/strip_sizes.cpp
 MODULE_SOURCES += core/kernel_scalar.cpp
 MODULE_SOURCES += core/kernel_sse2.cpp

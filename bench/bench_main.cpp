@@ -412,7 +412,10 @@ void vendorReport(const CpuFacts &cpu, int benchCpu) {
     printf("l2: %d KiB per core from cpuid (the system says %s)\n", cpu.l2Bytes / 1024, sysL2.c_str());
     const Isa chosen = preferredKernel(cpu.widest);
     printf("kernel: %s (widest supported %s)%s\n", kernelName(chosen), kernelName(cpu.widest),
-           chosen == kIsaAvx512 ? "; avx where its first pass would need the tile" : "");
+           chosen != kIsaAvx512 ? ""
+           : cpu.wideTile       ? "; full-width 512-bit units: avx512 through the tile too, avx on the shapes it "
+                                  "measured faster"
+                                : "; avx where its first pass would need the tile");
 }
 
 }  // namespace

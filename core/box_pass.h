@@ -52,12 +52,14 @@ struct BoxPass {
                 int32_t r = 0;
                 for (; r + W <= job.outRows; r += W) {
                     const ptrdiff_t i = 2 * (ptrdiff_t)r;
+                    // Both columns' pairs in the same lane order, summed
+                    // lane by lane, put in order once.
                     V e0, o0, e1, o1;
-                    L::deinterleave(L::loadu(x0 + i), L::loadu(x0 + i + W), &e0, &o0);
-                    L::deinterleave(L::loadu(x1 + i), L::loadu(x1 + i + W), &e1, &o1);
+                    pairSplit<L>(L::loadu(x0 + i), L::loadu(x0 + i + W), &e0, &o0);
+                    pairSplit<L>(L::loadu(x1 + i), L::loadu(x1 + i + W), &e1, &o1);
                     const V m0 = twoPieceSum<L>(wrv, e0, o0);
                     const V m1 = twoPieceSum<L>(wrv, e1, o1);
-                    L::storeu(d + r, twoPieceSum<L>(wcv, m0, m1));
+                    L::storeu(d + r, pairOrder<L>(twoPieceSum<L>(wcv, m0, m1)));
                 }
                 for (; r < job.outRows; ++r) {
                     const ptrdiff_t i = 2 * (ptrdiff_t)r;

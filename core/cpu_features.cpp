@@ -1,5 +1,7 @@
-// cpuid and xgetbv, written as inline code: no constructor, no state and no
-// helper from the compiler's runtime, on 32-bit x86 as on 64-bit.
+// cpuid and xgetbv, written as inline code: no constructor and no helper
+// from the compiler's runtime, on 32-bit x86 as on 64-bit. The answer is
+// kept for the process in one word (keptAnswer, below): nothing else here
+// is writable.
 #include "cpu_features.h"
 
 #if defined(__i386__) || defined(__x86_64__) || defined(_M_IX86) || defined(_M_X64)
@@ -65,12 +67,22 @@ int32_t level2From(uint32_t leaf) {
     return 0;
 }
 
-}  // namespace
+// AVX-512 through the tile too: processors whose 512-bit units are full
+// width, AMD from family 0x1A (Zen 5). Zen 4 (0x19) splits each 512-bit
+// operation in two, and Intel's server cores measured faster with AVX
+// there; both keep AVX for the tile.
+bool fullWidth512(const Regs &id, const Regs &one) {
+    const bool amd = id.b == 0x68747541u;
+    const uint32_t base = (one.a >> 8) & 0xfu;
+    const uint32_t family = base == 0xfu ? base + ((one.a >> 20) & 0xffu) : base;
+    return amd && family >= 0x1Au;
+}
 
-CpuFacts queryCpu(CpuQuestions ask) {
+CpuFacts askCpu(CpuQuestions ask) {
     CpuFacts f;
     f.widest = kIsaScalar;
     f.l2Bytes = 0;
+    f.wideTile = false;
 #if !defined(_MSC_VER) || defined(__clang__)
     if (__get_cpuid_max(0, 0) == 0) return f;  // a processor without cpuid
 #endif
@@ -88,6 +100,7 @@ CpuFacts queryCpu(CpuQuestions ask) {
             // AVX-512 Foundation (leaf 7 EBX bit 16) with the mask and both
             // halves of the upper registers saved too.
             if (maxLeaf >= 7 && (cpuid(7, 0).b & (1u << 16)) && (states & 0xe6u) == 0xe6u) f.widest = kIsaAvx512;
+            f.wideTile = f.widest == kIsaAvx512 && fullWidth512(id, one);
         }
     }
     if (ask == kAskKernel) return f;
@@ -103,10 +116,71 @@ CpuFacts queryCpu(CpuQuestions ask) {
     return f;
 }
 
+// The answer kept for the process: 0 until asked, then the bits below. An
+// immutable fact, so two first calls racing compute and store the same
+// value (or one without the cache, and a later call asks again): one
+// aligned word, loaded and stored atomically, with no lock and no
+// constructor (zero-initialised). The module's only writable data.
+#if defined(_MSC_VER) && !defined(__clang__)
+// MSVC: an aligned volatile long (32 bits on Windows) is read and written in
+// one access on x86, which is all a relaxed atomic asks.
+volatile long keptAnswer;
+#else
+int32_t keptAnswer;
+#endif
+
+enum : int32_t {
+    kKeptIsaMask = 7,      // widest
+    kKeptKernel = 1 << 3,  // widest and wideTile are known
+    kKeptCache = 1 << 4,   // l2Bytes too
+    kKeptWideTile = 1 << 5,
+    kKeptL2Shift = 6  // l2Bytes / 1024 from this bit on
+};
+
+int32_t loadAnswer() {
+#if defined(_MSC_VER) && !defined(__clang__)
+    return (int32_t)keptAnswer;
+#else
+    return __atomic_load_n(&keptAnswer, __ATOMIC_RELAXED);
+#endif
+}
+
+void storeAnswer(int32_t v) {
+#if defined(_MSC_VER) && !defined(__clang__)
+    keptAnswer = (long)v;
+#else
+    __atomic_store_n(&keptAnswer, v, __ATOMIC_RELAXED);
+#endif
+}
+
+}  // namespace
+
+CpuFacts queryCpu(CpuQuestions ask) {
+    int32_t kept = loadAnswer();
+    const int32_t need = ask == kAskKernel ? kKeptKernel : kKeptKernel | kKeptCache;
+    if ((kept & need) != need) {
+        const CpuFacts f = askCpu(ask);
+        // The cache in KiB: every level-2 cache is a whole number of them,
+        // and the most level2From answers (2^31 - 1 bytes) fits above the
+        // flags.
+        const int32_t kib = f.l2Bytes / 1024;
+        kept = (int32_t)f.widest | kKeptKernel | (f.wideTile ? kKeptWideTile : 0) |
+               (ask == kAskKernel ? 0 : kKeptCache | (kib << kKeptL2Shift));
+        storeAnswer(kept);
+    }
+    CpuFacts f;
+    f.widest = (Isa)(kept & kKeptIsaMask);
+    f.wideTile = (kept & kKeptWideTile) != 0;
+    // A call that asked for the kernel alone is told no cache, as before.
+    f.l2Bytes = ask == kAskKernel ? 0 : (kept >> kKeptL2Shift) * 1024;
+    return f;
+}
+
 #else
 
 CpuFacts queryCpu(CpuQuestions) {
     CpuFacts f;
+    f.wideTile = false;
 #if defined(__aarch64__) || defined(_M_ARM64)
     f.widest = kIsaNeon;  // part of every 64-bit Arm processor
 #else

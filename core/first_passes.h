@@ -36,8 +36,8 @@ struct FirstPasses {
             int32_t k = k0;
             for (; k + W <= k1; k += W) {
                 V xe, xo;
-                L::deinterleave(L::loadu(x + 2 * (ptrdiff_t)k), L::loadu(x + 2 * (ptrdiff_t)k + W), &xe, &xo);
-                L::storeu(d + k, twoPieceSum<L>(wv, xe, xo));
+                pairSplit<L>(L::loadu(x + 2 * (ptrdiff_t)k), L::loadu(x + 2 * (ptrdiff_t)k + W), &xe, &xo);
+                L::storeu(d + k, pairOrder<L>(twoPieceSum<L>(wv, xe, xo)));
             }
             for (; k < k1; ++k) {
                 const ptrdiff_t i = 2 * (ptrdiff_t)k;
@@ -65,16 +65,31 @@ struct FirstPasses {
             int32_t k = k0;
             // Up to the first odd output, then runs of 2 * kWidth from there.
             for (; k < k1 && (k == 0 || k % 2 == 0); ++k) d[k] = lerpOutput(t, k, x);
-            for (; k + 2 * W <= k1 && k + 2 * W <= inner; k += 2 * W) {
-                const ptrdiff_t m = (k - 1) / 2;
-                const V a = L::loadu(x + m), b = L::loadu(x + m + 1);
-                V lo, hi;
-                L::interleave(lerp<L>(a, o0, b, o1), lerp<L>(a, e0, b, e1), &lo, &hi);
-                L::storeu(d + k, lo);
-                L::storeu(d + k + W, hi);
+            const int32_t runsFrom = k, reach = k1 < inner ? k1 : inner;
+            for (; k + 2 * W <= reach; k += 2 * W) doublingRun(x, d, k, o0, o1, e0, e1);
+            // The rest of the runs' reach as one more run ending there (on
+            // an odd output), over outputs already made: they are made
+            // again from the same samples by the same operations. With
+            // eight lanes up to fifteen outputs a column would otherwise be
+            // made one by one (128 rows: an eighth of them).
+            const int32_t last = (reach - 2 * W) % 2 == 0 ? reach - 2 * W - 1 : reach - 2 * W;
+            if (k > runsFrom && last > k - 2 * W && last >= runsFrom) {
+                doublingRun(x, d, last, o0, o1, e0, e1);
+                k = last + 2 * W;
             }
             for (; k < k1; ++k) d[k] = lerpOutput(t, k, x);
         }
+    }
+
+    // Outputs k..k + 2W - 1 of an enlargement by two (k odd), from samples
+    // (k - 1) / 2 on.
+    static BOXLERP_INLINE void doublingRun(const double *x, double *d, int32_t k, V o0, V o1, V e0, V e1) {
+        const ptrdiff_t m = (k - 1) / 2;
+        const V a = L::loadu(x + m), b = L::loadu(x + m + 1);
+        V lo, hi;
+        L::interleave(lerp<L>(a, o0, b, o1), lerp<L>(a, e0, b, e1), &lo, &hi);
+        L::storeu(d + k, lo);
+        L::storeu(d + k + W, hi);
     }
 
     // Enlarging output k of the line x, from its span.

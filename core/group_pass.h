@@ -21,7 +21,9 @@ namespace {
 // pick, take the tile.
 template <class L>
 struct GroupPass {
+    enum { kGroupBytes = 0 };
     static bool fits(const Taps &) { return false; }
+    static void build(const ResizeJob &) {}
     template <TapKind K>
     static void run(const ResizeJob &, const double *, int32_t, int32_t, int32_t, int32_t, int32_t, double *,
                     ptrdiff_t) {}
@@ -47,21 +49,30 @@ struct GroupPass<Avx512Lane> {
         return true;
     }
 
-    // Groups set up at a time: their picks and weights take 16 KiB of stack,
-    // as the tile does, and each column is then read down their span.
+    // Groups set up at a time where the call's groups were not made (above
+    // their cap, schedule.cpp): their picks and weights take 16 KiB of
+    // stack, as the tile does.
     enum { kGroups = 32 };
-    // Samples ahead of each read that are asked for: about one visit ahead.
-    enum { kAhead = 512 };
+    // Columns a group is applied to while its picks and weights stay in
+    // registers (8 measured the same, 2 slower).
+    enum { kCols = 4 };
+    // Samples ahead of each read that are asked for: the next visit to a
+    // column starts a new page, which the processor does not prefetch on
+    // its own (the input streams from memory on large calls).
+    enum { kAhead = 256 };
 
     struct Group {
         alignas(64) int64_t index[kMaxTaps][kOutputs];  // per tap, each lane's sample from b
         alignas(64) double weight[kMaxTaps][kOutputs];
+        int32_t shift[kMaxTaps];   // shifted groups: tap c of lane q is sample b + shift[c] + q
         __mmask8 has[kMaxTaps];    // the lanes whose output has the tap
         __mmask8 upper[kMaxTaps];  // the lanes whose sample of the tap is b + 16 or later
         __mmask8 load[4];          // samples b + 8r..b + 8r + 7 that exist
         __mmask8 out;              // outputs that exist
+        bool shifted;              // every tap a run of neighbouring samples: loads, no picks
         int32_t b, taps, regs, k;  // regs: registers of samples read, 2 or 4
     };
+    enum { kGroupBytes = sizeof(Group) };
 
     template <TapKind K>
     static void setUp(const Taps &t, int32_t k, int32_t k1, int32_t inRows, Group *g) {
@@ -76,18 +87,16 @@ struct GroupPass<Avx512Lane> {
             const Span s = t.span[k + q];
             const double *w = t.weight + s.weightAt;
             if (s.first + s.count - b > end) end = s.first + s.count - b;
-            if (K == kLerpTaps) {
-                g->index[0][q] = s.first - b, g->index[1][q] = s.first + s.count - 1 - b;
-                g->weight[0][q] = w[0], g->weight[1][q] = w[1];
-                continue;
-            }
-            for (int32_t c = 0; c < s.count; ++c) {
-                g->index[c][q] = s.first + c - b;
+            const int32_t n = K == kLerpTaps ? 2 : s.count;
+            for (int32_t c = 0; c < n; ++c) {
+                // An enlarging output reads its span's first and last sample.
+                g->index[c][q] = K == kLerpTaps ? s.first + c * (s.count - 1) - b : s.first + c - b;
                 g->weight[c][q] = w[c];
                 g->has[c] = (__mmask8)(g->has[c] | (1u << q));
             }
-            if (s.count > taps) taps = s.count;
+            if (K == kAreaTaps && s.count > taps) taps = s.count;
         }
+        markShifted(g);
         // A pick reads the low four bits of its index; the fifth says which
         // pair of registers.
         for (int c = 0; c < kMaxTaps; ++c)
@@ -107,61 +116,139 @@ struct GroupPass<Avx512Lane> {
         g->k = k;
     }
 
+    // Shifted: each tap's lanes read neighbouring samples in lane order, as
+    // at ratios near one, so one masked load makes the tap (its lanes
+    // without the tap are not read: a load so masked reads nothing there).
+    static void markShifted(Group *g) {
+        g->shifted = true;
+        for (int c = 0; c < kMaxTaps; ++c) {
+            int32_t first = -1;
+            for (int q = 0; q < kOutputs; ++q) {
+                if (!(g->has[c] & (1u << q))) continue;
+                if (first < 0) first = q;
+                if (g->index[c][q] - q != g->index[c][first] - first) g->shifted = false;
+            }
+            g->shift[c] = first < 0 ? 0 : (int32_t)g->index[c][first] - first;
+        }
+    }
+
+    // The groups of result rows k0..k1-1 (a row block), from g on.
+    template <TapKind K>
+    static void setUpAll(const ResizeJob &job, int32_t k0, int32_t k1, Group *g) {
+        for (int32_t k = k0; k < k1; k += kOutputs, ++g) setUp<K>(job.rows, k, k1, job.inRows, g);
+    }
+
+    // Every row block's groups, once per call, where the schedule took
+    // room for them (job.groups): row block i's start at group i * perBlock.
+    static int32_t perBlock(const ResizeJob &job) { return (job.rowBlock + kOutputs - 1) / kOutputs; }
+    static Group *callGroups(const ResizeJob &job) {
+        return (Group *)(((uintptr_t)job.groups + 63) & ~(uintptr_t)63);
+    }
+    static void build(const ResizeJob &job) {
+        if (!job.groups) return;
+        for (int32_t k0 = 0; k0 < job.outRows; k0 += job.rowBlock) {
+            const int32_t k1 = job.outRows - k0 > job.rowBlock ? k0 + job.rowBlock : job.outRows;
+            Group *g = callGroups(job) + (ptrdiff_t)(k0 / job.rowBlock) * perBlock(job);
+            if (job.rows.kind == kLerpTaps) setUpAll<kLerpTaps>(job, k0, k1, g);
+            else setUpAll<kAreaTaps>(job, k0, k1, g);
+        }
+    }
+
     // Tap c's sample in each lane.
     template <int Regs>
-    static BOXLERP_INLINE __m512d pick(const Group &g, int c, const __m512d *x) {
-        const __m512i p = _mm512_load_si512((const void *)g.index[c]);
+    static BOXLERP_INLINE __m512d pick(__m512i p, __mmask8 upper, const __m512d *x) {
         const __m512d lo = _mm512_permutex2var_pd(x[0], p, x[1]);
         if (Regs == 2) return lo;
-        return _mm512_mask_blend_pd(g.upper[c], lo, _mm512_permutex2var_pd(x[2], p, x[3]));
+        return _mm512_mask_blend_pd(upper, lo, _mm512_permutex2var_pd(x[2], p, x[3]));
     }
 
-    // Taps and Regs are the most taps and registers of any group applied
-    // with them: a group with fewer taps has no lane in the mask of the
-    // others, which then add nothing, and reads no lane of the extra
-    // registers.
-    template <TapKind K, int Taps, int Regs>
-    static BOXLERP_INLINE void apply(const Group &g, const double *column, double *d) {
+    // The lanes' sum for one column x (from b): +0, then w * x added in the
+    // lanes whose output has the tap; enlarging, x0 * w0 + x1 * w1. Tap c's
+    // samples x[c] are loaded or picked by the caller.
+    template <TapKind K, int Taps>
+    static BOXLERP_INLINE __m512d sum(const Group &g, const __m512d *w, const __m512d *x) {
         typedef Avx512Lane L;
-        const double *x = column + g.b;
-        __m512d r[Regs];
-        for (int i = 0; i < Regs; ++i) r[i] = _mm512_maskz_loadu_pd(g.load[i], x + 8 * i);
-        L::V acc;
-        if (K == kLerpTaps) {
-            acc = lerp<L>(pick<Regs>(g, 0, r), L::load(g.weight[0]), pick<Regs>(g, 1, r), L::load(g.weight[1]));
-        } else {
-            // +0, then w * x added in the lanes whose output has the tap.
-            acc = L::zero();
-            for (int c = 0; c < Taps; ++c)
-                acc = _mm512_mask_add_pd(acc, g.has[c], L::mul(L::load(g.weight[c]), pick<Regs>(g, c, r)), acc);
-        }
-        _mm512_mask_storeu_pd(d, g.out, acc);
+        if (K == kLerpTaps) return lerp<L>(x[0], w[0], x[1], w[1]);
+        L::V acc = L::zero();
+        for (int c = 0; c < Taps; ++c) acc = _mm512_mask_add_pd(acc, g.has[c], L::mul(w[c], x[c]), acc);
+        return acc;
     }
 
-    // Groups 0..n-1 for planes p0..p1-1 of nCols columns.
+    // One group for Cols columns, its weights and picks loaded once; a
+    // shifted group loads each tap, others pick them from the registers
+    // read. Taps and Regs are the most taps and registers of any group
+    // applied with them: a group with fewer taps has no lane in the mask of
+    // the others, which then add nothing, and reads no lane of the extra
+    // registers.
+    template <TapKind K, int Taps, int Regs, int Cols>
+    static BOXLERP_INLINE void apply(const Group &g, const double *const *column, double *const *d) {
+        enum { N = K == kLerpTaps ? 2 : Taps };
+        __m512d w[N], t[N];
+        for (int c = 0; c < N; ++c) w[c] = Avx512Lane::load(g.weight[c]);
+        for (int j = 0; j < Cols; ++j) ahead<Regs>(column[j] + g.b);
+        if (g.shifted) {
+            for (int j = 0; j < Cols; ++j) {
+                const double *x = column[j] + g.b;
+                for (int c = 0; c < N; ++c) t[c] = _mm512_maskz_loadu_pd(g.has[c], x + g.shift[c]);
+                _mm512_mask_storeu_pd(d[j] + g.k, g.out, sum<K, N>(g, w, t));
+            }
+            return;
+        }
+        __m512i p[N];
+        for (int c = 0; c < N; ++c) p[c] = _mm512_load_si512((const void *)g.index[c]);
+        for (int j = 0; j < Cols; ++j) {
+            const double *x = column[j] + g.b;
+            __m512d r[Regs];
+            for (int i = 0; i < Regs; ++i) r[i] = _mm512_maskz_loadu_pd(g.load[i], x + 8 * i);
+            for (int c = 0; c < N; ++c) t[c] = pick<Regs>(p[c], g.upper[c], r);
+            _mm512_mask_storeu_pd(d[j] + g.k, g.out, sum<K, N>(g, w, t));
+        }
+    }
+
+    // The column's line kAhead samples on asked for.
+    template <int Regs>
+    static BOXLERP_INLINE void ahead(const double *x) {
+#if defined(__GNUC__) || defined(__clang__)
+        __builtin_prefetch(x + kAhead);
+        if (Regs == 4) __builtin_prefetch(x + kAhead + 16);
+#else
+        (void)x;
+#endif
+    }
+
+    // Groups 0..n-1 for planes p0..p1-1 of nCols columns, kCols at a time.
     template <TapKind K, int Taps, int Regs>
     static void applyAll(const ResizeJob &job, const Group *groups, int32_t n, const double *src, int32_t p0,
                          int32_t p1, int32_t nCols, int32_t k0, int32_t k1, double *strip, ptrdiff_t stripPlane) {
         const ptrdiff_t ls = k1 - k0, inPlane = (ptrdiff_t)job.inRows * job.inCols;
         for (int32_t p = p0; p < p1; ++p) {
-            for (int32_t j = 0; j < nCols; ++j) {
-                const double *column = src + (p - p0) * inPlane + (ptrdiff_t)j * job.inRows;
-                double *d = strip + (p - p0) * stripPlane + j * ls - k0;
-                for (int32_t i = 0; i < n; ++i) {
-#if defined(__GNUC__) || defined(__clang__)
-                    // The next visit to this column starts a new page, which
-                    // the processor does not prefetch on its own.
-                    __builtin_prefetch(column + groups[i].b + kAhead);
-                    __builtin_prefetch(column + groups[i].b + kAhead + 8);
-                    if (Regs == 4) {
-                        __builtin_prefetch(column + groups[i].b + kAhead + 16);
-                        __builtin_prefetch(column + groups[i].b + kAhead + 24);
-                    }
-#endif
-                    apply<K, Taps, Regs>(groups[i], column, d + groups[i].k);
+            const double *column[kCols];
+            double *d[kCols];
+            for (int32_t j = 0; j < nCols;) {
+                const int32_t cols = nCols - j >= kCols ? kCols : 1;
+                for (int q = 0; q < cols; ++q, ++j) {
+                    column[q] = src + (p - p0) * inPlane + (ptrdiff_t)j * job.inRows;
+                    d[q] = strip + (p - p0) * stripPlane + j * ls - k0;
                 }
+                if (cols == kCols)
+                    for (int32_t i = 0; i < n; ++i) apply<K, Taps, Regs, kCols>(groups[i], column, d);
+                else
+                    for (int32_t i = 0; i < n; ++i) apply<K, Taps, Regs, 1>(groups[i], column, d);
             }
         }
+    }
+
+    // The loops unrolled for the longest of groups 0..n-1.
+    template <TapKind K>
+    static void applyLongest(const ResizeJob &job, const Group *groups, int32_t n, const double *src, int32_t p0,
+                             int32_t p1, int32_t nCols, int32_t k0, int32_t k1, double *strip, ptrdiff_t stripPlane) {
+        int32_t taps = 0, regs = 2;
+        for (int32_t i = 0; i < n; ++i) {
+            if (groups[i].taps > taps) taps = groups[i].taps;
+            if (groups[i].regs > regs) regs = groups[i].regs;
+        }
+        if (regs == 2) applyTaps<K, 2>(taps, job, groups, n, src, p0, p1, nCols, k0, k1, strip, stripPlane);
+        else applyTaps<K, 4>(taps, job, groups, n, src, p0, p1, nCols, k0, k1, strip, stripPlane);
     }
 
     template <TapKind K, int Regs>
@@ -178,22 +265,26 @@ struct GroupPass<Avx512Lane> {
             applyAll<K, kMaxTaps, Regs>(job, groups, n, src, p0, p1, nCols, k0, k1, strip, stripPlane);
     }
 
-    // Planes p0..p1-1 at once, so that each group is set up once for all of
-    // them: plane p of the strip starts at strip + (p - p0) * stripPlane.
+    // Row block k0..k1-1 of planes p0..p1-1 at once: plane p of the strip
+    // starts at strip + (p - p0) * stripPlane. From the call's groups where
+    // they were made, else set up here kGroups at a time for the batch.
     template <TapKind K>
     static void run(const ResizeJob &job, const double *src, int32_t p0, int32_t p1, int32_t nCols, int32_t k0,
                     int32_t k1, double *strip, ptrdiff_t stripPlane) {
+        if (job.groups) {
+            const Group *groups = callGroups(job) + (ptrdiff_t)(k0 / job.rowBlock) * perBlock(job);
+            const int32_t n = (k1 - k0 + kOutputs - 1) / kOutputs;
+            applyLongest<K>(job, groups, n, src, p0, p1, nCols, k0, k1, strip, stripPlane);
+            return;
+        }
         Group groups[kGroups];
         for (int32_t k = k0; k < k1;) {
-            int32_t n = 0, taps = 0, regs = 2;
-            for (; n < kGroups && k < k1; ++n, k += kOutputs) {
-                setUp<K>(job.rows, k, k1, job.inRows, &groups[n]);
-                if (groups[n].taps > taps) taps = groups[n].taps;
-                if (groups[n].regs > regs) regs = groups[n].regs;
-            }
-            // The loops unrolled for the chunk's longest group.
-            if (regs == 2) applyTaps<K, 2>(taps, job, groups, n, src, p0, p1, nCols, k0, k1, strip, stripPlane);
-            else applyTaps<K, 4>(taps, job, groups, n, src, p0, p1, nCols, k0, k1, strip, stripPlane);
+            const int32_t n = (k1 - k + kOutputs - 1) / kOutputs < kGroups ? (k1 - k + kOutputs - 1) / kOutputs : kGroups;
+            const int32_t kEnd = k + n * kOutputs < k1 ? k + n * kOutputs : k1;
+            // Each group's own end is the block's (k1): only the last is short.
+            for (int32_t i = 0; i < n; ++i) setUp<K>(job.rows, k + i * kOutputs, k1, job.inRows, &groups[i]);
+            applyLongest<K>(job, groups, n, src, p0, p1, nCols, k0, k1, strip, stripPlane);
+            k = kEnd;
         }
     }
 };

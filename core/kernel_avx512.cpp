@@ -31,12 +31,21 @@
 bool avx512Built() { return true; }
 void resizeAvx512(const ResizeJob &job) { Kernel<Avx512Lane>::resize(job); }
 bool avx512Groups(const Taps &rows) { return GroupPass<Avx512Lane>::fits(rows); }
+int64_t avx512GroupBytes(const ResizeJob &job) {
+    typedef GroupPass<Avx512Lane> G;
+    const int64_t blocks = (job.outRows + job.rowBlock - 1) / job.rowBlock;
+    return blocks * G::perBlock(job) * (int64_t)sizeof(G::Group) + 64;
+}
 #else
 bool avx512Built() { return false; }
 void resizeAvx512(const ResizeJob &job) { (void)job; }
 bool avx512Groups(const Taps &rows) {
     (void)rows;
     return false;
+}
+int64_t avx512GroupBytes(const ResizeJob &job) {
+    (void)job;
+    return 0;
 }
 #endif
 

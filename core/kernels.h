@@ -57,6 +57,10 @@ struct ResizeJob {
     FirstPass firstPass;  // on the strip path
     Taps rows, cols;  // cols: on the strip path its first chunk, the strips walk the rest (colsWalk)
     TapsWalk colsWalk;
+    // The grouped pass's groups of every row block, made once per call
+    // (avx512GroupBytes, after the strip in its block); null where the
+    // schedule capped them, and the pass sets them up per row block.
+    void *groups;
 };
 
 // The kernels, one per instruction set, each defined in its own file
@@ -77,5 +81,8 @@ void resizeNeon(const ResizeJob &job);
 // where that kernel is not built). Reads the spans: never asked of a
 // halving table of buildHalvingTaps.
 bool avx512Groups(const Taps &rows);
+// Bytes the grouped pass's groups of every row block of this job take,
+// with room to align them (0 where that kernel is not built).
+int64_t avx512GroupBytes(const ResizeJob &job);
 
 #endif

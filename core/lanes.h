@@ -203,6 +203,36 @@ BOXLERP_INLINE typename L::V twoPieceSum(typename L::V w, typename L::V x0, type
     return accumulate<L>(accumulate<L>(L::zero(), w, x0), w, x1);
 }
 
+// Pairs of neighbouring samples split for sums made lane by lane, then put
+// in order (pairOrder) once the sums are made: the two halves of each pair
+// go to the same lane of *first and *second. Everywhere but on AVX-512 the
+// even and the odd elements, already in order.
+template <class L>
+BOXLERP_INLINE void pairSplit(typename L::V a, typename L::V b, typename L::V *first, typename L::V *second) {
+    L::deinterleave(a, b, first, second);
+}
+template <class L>
+BOXLERP_INLINE typename L::V pairOrder(typename L::V v) {
+    return v;
+}
+
+#if defined(__AVX512F__) || defined(BOXLERP_LANE_AVX512)
+// On AVX-512 in-lane: lane 2i of *first is element 2i of a and lane 2i + 1
+// element 2i of b (*second likewise, from 2i + 1), so the sums hold pairs
+// 0 4 1 5 2 6 3 7, which one single-source permute puts in order: one
+// cross-lane operation per eight sums instead of two two-source ones, which
+// issue at half the rate of the in-lane ones on some processors.
+template <>
+BOXLERP_INLINE void pairSplit<Avx512Lane>(__m512d a, __m512d b, __m512d *first, __m512d *second) {
+    *first = _mm512_unpacklo_pd(a, b);
+    *second = _mm512_unpackhi_pd(a, b);
+}
+template <>
+BOXLERP_INLINE __m512d pairOrder<Avx512Lane>(__m512d v) {
+    return _mm512_permutexvar_pd(_mm512_set_epi64(7, 5, 3, 1, 6, 4, 2, 0), v);
+}
+#endif
+
 }  // namespace
 
 #endif

@@ -62,8 +62,8 @@ struct Kernel {
         case kSingleSamplePass: eachPlane<Other::singleSample>(job, src, p0, p1, n, k0, k1, stripPlane, tile); return;
         case kGroupedPass:
             // Chosen only for the AVX-512 kernel (schedule.cpp): the other
-            // lanes' GroupPass makes nothing. Each group is set up once for
-            // the whole plane batch.
+            // lanes' GroupPass makes nothing. The groups were made once per
+            // call (strips), or are set up here once for the plane batch.
             if (lerp) GroupPass<L>::template run<kLerpTaps>(job, src, p0, p1, n, k0, k1, job.strip, stripPlane);
             else GroupPass<L>::template run<kAreaTaps>(job, src, p0, p1, n, k0, k1, job.strip, stripPlane);
             return;
@@ -72,10 +72,11 @@ struct Kernel {
 
     // Strips of result columns, each a row block at a time, each of those
     // for a plane batch at a time: with row blocks, a block's spans (and
-    // the grouped pass's set-up) serve a whole batch of planes. Without,
+    // the grouped pass's groups) serve a whole batch of planes. Without,
     // the schedule makes the batch one plane.
     static void strips(const ResizeJob &job) {
         alignas(64) double tile[kWindow * kBlock];
+        if (job.firstPass == kGroupedPass) GroupPass<L>::build(job);
         const ptrdiff_t outPlane = (ptrdiff_t)job.outRows * job.outCols;
         // The columns' table a chunk at a time: a strip ends at the end of
         // its chunk at the latest, and the walk makes the next from where it

@@ -1,12 +1,13 @@
 // The schedule of a resize, in its steps: the call's path, the tables and
 // the strip it takes (sized in strip_sizes.cpp), what the processor offers,
 // the kernel that runs (the widest it and the system support) and the first
-// pass; then the kernel under the module's floating-point state, and the
+// pass (their rules by the work's shape: kernel_choice.cpp); then the kernel under the module's floating-point state, and the
 // release of what was taken.
 #include "boxlerp_core.h"
 #include "cpu_features.h"
 #include "float_env.h"
 #include "hostapi/mex_api.h"
+#include "kernel_choice.h"
 #include "kernels.h"
 #include "schedule_for_tests.h"
 #include "strip_sizes.h"
@@ -20,6 +21,7 @@ ResizeJob jobOf(const double *src, double *dst, int32_t inRows, int32_t inCols, 
     job.src = src;
     job.dst = dst;
     job.strip = nullptr;
+    job.groups = nullptr;
     job.inRows = inRows;
     job.inCols = inCols;
     job.outRows = outRows;
@@ -89,13 +91,29 @@ void takeTables(const PathTakes &takes, ResizeJob *job) {
               &job->colsWalk);
 }
 
-// Sized by the cache, and at most the whole intermediate, which the entry
-// point has checked against the element limit.
+// The grouped pass's groups are made once per call where they take no more
+// than the strip or kGroupsCapBytes, whichever is more: 72 bytes per result
+// row, so a long column (a million rows made 1.5 million: 108 MB) would
+// otherwise take far more than its strip. Above, the pass sets them up per
+// row block, as it did before they were kept.
+const int64_t kGroupsCapBytes = 1 << 20;
+
+// The strip, sized by the cache, and the call's groups after it in the same
+// block. The strip is at most the whole intermediate, which the entry point
+// has checked against the element limit; the groups at most the larger of
+// the strip and the cap above.
 void takeStrip(const PathTakes &takes, const ScheduleRequest &request, int32_t l2Bytes, ResizeJob *job) {
+    job->groups = nullptr;
     if (!takes.strip) return;
     sizeStrips(request.stripCols, request.rowBlock, request.planeBatch, l2Bytes, job);
-    job->strip = (double *)mxCalloc((size_t)job->rowBlock * (size_t)job->stripCols * (size_t)job->planeBatch,
-                                    sizeof(double));
+    const size_t stripDoubles = (size_t)job->rowBlock * (size_t)job->stripCols * (size_t)job->planeBatch;
+    const int64_t groupBytes = job->firstPass == kGroupedPass ? avx512GroupBytes(*job) : 0;
+    const bool keep = groupBytes > 0 && groupBytes <= (int64_t)(stripDoubles * sizeof(double) > (size_t)kGroupsCapBytes
+                                                                    ? stripDoubles * sizeof(double)
+                                                                    : (size_t)kGroupsCapBytes);
+    const size_t groupDoubles = keep ? (size_t)groupBytes / sizeof(double) + 1 : 0;
+    job->strip = (double *)mxCalloc(stripDoubles + groupDoubles, sizeof(double));
+    if (keep) job->groups = job->strip + stripDoubles;
 }
 
 // Everything taken, in the reverse order.
@@ -106,7 +124,10 @@ void releaseTables(const PathTakes &takes, ResizeJob *job) {
 }
 
 // Calls that make fewer first-pass outputs than this do not ask the
-// processor anything (see queryCpu) and keep to the baseline.
+// processor anything (see queryCpu) and keep to the baseline. The answer is
+// kept once asked, but these stay: the first call of a process still pays
+// the questions, and a call's kernel stays a matter of its own shape, not
+// of whether an earlier call in the process asked.
 const int64_t kAskFromOutputs = 65536;
 // A row or a column made one asks from this many results: there the baseline walks
 // each output at some 20 cycles more than the four-lane sums of the wider
@@ -124,6 +145,7 @@ CpuFacts baselineCpu() {
     f.widest = kIsaScalar;
 #endif
     f.l2Bytes = 0;
+    f.wideTile = false;
     return f;
 }
 
@@ -144,63 +166,25 @@ CpuFacts askProcessor(const ScheduleRequest &request, const ResizeJob &job) {
     return queryCpu(job.path == kStripPath ? kAskKernelAndCache : kAskKernel);
 }
 
-// The kernel that runs for isa: the widest one this build holds, up to it.
-Isa builtKernel(Isa isa) {
-    if (isa == kIsaAvx512 && avx512Built()) return kIsaAvx512;
-    if ((isa == kIsaAvx || isa == kIsaAvx512) && avxBuilt()) return kIsaAvx;
-    if (isa == kIsaNeon && neonBuilt()) return kIsaNeon;
-    if (isa != kIsaScalar && isa != kIsaNeon && sse2Built()) return kIsaSse2;
-    return kIsaScalar;
-}
-
 // The kernel that runs: the one asked for, or the preferred one, at most
 // the widest the processor offers and the widest built.
-Isa chooseKernel(const ScheduleRequest &request, Isa widest, const ResizeJob &job) {
-    Isa isa = request.isa == kIsaBest ? preferredKernel(widest) : request.isa;
-    if (isa > widest) isa = widest;
-    // AVX-512 pays where its first pass needs no tile (the halving pass or
-    // the grouped one, whatever the call's path). Through the tile its
-    // transposes cost per double what AVX's do, and on some processors its
-    // wide operations lower the clock: AVX measured faster there.
+Isa chooseKernel(const ScheduleRequest &request, const CpuFacts &cpu, const ResizeJob &job) {
+    Isa isa = request.isa == kIsaBest ? preferredKernel(cpu.widest) : request.isa;
+    if (isa > cpu.widest) isa = cpu.widest;
+    // AVX-512 pays where its first pass needs no tile (the halving pass,
+    // the doubling or the grouped one, whatever the call's path). Through
+    // the tile, where its 512-bit operations are split in two (Zen 4) its
+    // transposes cost per double what AVX's do, and on Intel's server
+    // cores its wide operations lower the clock: AVX measured faster
+    // there. Full-width units (wideTile) keep AVX-512 for the tile too, but
+    // not for the shapes where AVX measured faster on them.
     // A column made one column has no first pass of the strips (nor a
     // rows' table to ask about): it keeps the kernel, as a row does.
     const bool column = job.path == kOneColumnPath;
-    if (request.isa == kIsaBest && isa == kIsaAvx512 && !column && !job.rows.halves && !avx512Groups(job.rows))
-        isa = kIsaAvx;
+    const bool noTile = job.rows.halves || doublingTakes(job) || avx512Groups(job.rows);
+    if (request.isa == kIsaBest && isa == kIsaAvx512 && !cpu.wideTile && !column && !noTile) isa = kIsaAvx;
+    if (request.isa == kIsaBest && isa == kIsaAvx512 && cpu.wideTile && avxMeasuredFaster(job)) isa = kIsaAvx;
     return builtKernel(isa);
-}
-
-// Whether the grouped pass makes the rows' table: only the AVX-512 kernel
-// has it, and isa is the kernel that runs.
-bool groups(const ResizeJob &job, Isa isa) { return isa == kIsaAvx512 && !job.rows.halves && avx512Groups(job.rows); }
-
-// The first pass of the strip path for the rows' table on the kernel that
-// runs (isa), the same on every build that runs that kernel.
-FirstPass chooseFirstPass(const ResizeJob &job, Isa isa) {
-    if (job.inRows == 1) return kSingleSamplePass;
-    // A shrink by two takes its own pass on every kernel; the grouped pass
-    // measured slower there.
-    if (job.rows.halves) return kHalvingPass;
-    if (groups(job, isa)) return kGroupedPass;
-    // Enlargements by two take their own pass where the grouped one does
-    // not serve them (the grouped pass was measured, on AVX-512, only
-    // against the tile), on columns longer than two blocks (16 rows): on
-    // shorter ones the ends made one by one outweigh the tile's eight
-    // columns side by side (8 rows measured slower, 16 the same).
-    if (job.rows.doubles && job.inRows > 2 * kBlock) return kDoublingPass;
-    return kTilePass;
-}
-
-// Whether a first pass can make the rows' table on the kernel that runs.
-bool canMake(FirstPass pass, const ResizeJob &job, Isa isa) {
-    switch (pass) {
-    case kTilePass: return true;
-    case kHalvingPass: return job.rows.halves;
-    case kDoublingPass: return job.rows.doubles;
-    case kGroupedPass: return groups(job, isa);
-    case kSingleSamplePass: return job.inRows == 1;
-    }
-    return false;
 }
 
 // The first pass: the forced one where it can make the rows' table on the
@@ -240,6 +224,7 @@ Isa resizePlanesAs(const ScheduleRequest &request, const double *src, double *ds
     // table it cannot give.
     if (outRows <= 0 || outCols <= 0 || nPlanes <= 0) {
         if (taken) taken->isa = kIsaScalar, taken->path = kStripPath, taken->firstPass = kTilePass;
+        if (taken) taken->groupsPerCall = false;
         return kIsaScalar;
     }
     ResizeJob job = jobOf(src, dst, inRows, inCols, outRows, outCols, nPlanes);
@@ -247,16 +232,19 @@ Isa resizePlanesAs(const ScheduleRequest &request, const double *src, double *ds
     const PathTakes takes = whatPathTakes(request, job);
     takeTables(takes, &job);
     const CpuFacts cpu = askProcessor(request, job);
-    takeStrip(takes, request, cpu.l2Bytes, &job);
-    const Isa isa = chooseKernel(request, cpu.widest, job);
+    const Isa isa = chooseKernel(request, cpu, job);
     job.firstPass = firstPassFor(request, job, isa);
+    takeStrip(takes, request, cpu.l2Bytes, &job);
     // The passes compute under the module's own state; every host call
     // here runs under the caller's.
     const FloatEnv caller = floatEnvEnter();
     runKernel(isa, job);
     floatEnvLeave(caller);
     releaseTables(takes, &job);
-    if (taken) taken->isa = isa, taken->path = job.path, taken->firstPass = job.firstPass;
+    if (taken) {
+        taken->isa = isa, taken->path = job.path, taken->firstPass = job.firstPass;
+        taken->groupsPerCall = job.groups != nullptr;
+    }
     return isa;
 }
 

@@ -43,6 +43,7 @@ struct ScheduleTaken {
     Isa isa;  // the kernel that ran
     CallPath path;
     FirstPass firstPass;  // on the strip path
+    bool groupsPerCall;   // the grouped pass's groups made once for the call (under their cap)
 };
 
 // The kernel a call takes when the processor and the system support widest:

@@ -40,6 +40,7 @@ struct SecondPass {
                     L::storeu(d + r, lerp<L>(L::loadu(x + r), w0, L::loadu(x1 + r), w1));
                     L::storeu(d + r + W, lerp<L>(L::loadu(x + r + W), w0, L::loadu(x1 + r + W), w1));
                 }
+                for (; r + W <= n; r += W) L::storeu(d + r, lerp<L>(L::loadu(x + r), w0, L::loadu(x1 + r), w1));
                 for (; r < n; ++r) d[r] = lerp<ScalarLane>(x[r], w[0], x1[r], w[1]);
                 continue;
             }
@@ -54,6 +55,13 @@ struct SecondPass {
                     a3 = accumulate<L>(a3, wi, L::loadu(xi + 3 * W));
                 }
                 L::storeu(d + r, a0), L::storeu(d + r + W, a1), L::storeu(d + r + 2 * W, a2), L::storeu(d + r + 3 * W, a3);
+            }
+            // The rest a register at a time: with eight lanes up to 31 rows
+            // of a column would otherwise be summed one by one (720 rows: 16).
+            for (; r + W <= n; r += W) {
+                V a0 = L::zero();
+                for (int32_t i = 0; i < s.count; ++i) a0 = accumulate<L>(a0, L::splat(w[i]), L::loadu(x + (ptrdiff_t)i * n + r));
+                L::storeu(d + r, a0);
             }
             for (; r < n; ++r) {
                 double acc = 0.0;

@@ -9,7 +9,8 @@
 # the system, in that order;
 # takes every host operation from the library that provides it, and ceil and
 # floor from libSystem; carries classic dyld information (no chained
-# fixups), no initialisers and no writable data of its own. The i386 bundle also has no call stubs (see
+# fixups), no initialisers and no writable data of its own but the processor answer kept once per
+# process. The i386 bundle also has no call stubs (see
 # targets/mac/i386/host_calls.h).
 set -euo pipefail
 arch=$1
@@ -61,15 +62,16 @@ minos=$($otool -l "$module" | awk '/LC_VERSION_MIN_MACOSX/ {f=1} f && $1 == "ver
 sections=$($otool -lv "$module" | awk '$1 == "sectname" {name=$2} $1 == "type" {print name, $2}')
 if grep -qE 'S_MOD_(INIT|TERM)_FUNC_POINTERS' <<<"$sections"; then fail "has initialiser or finaliser sections"; fi
 
-# No writable data of the module's own: the __DATA segment holds only what
-# the dynamic linker fills in (symbol pointers, the linker's __dyld_private,
-# the bound import pointers of the i386 build).
+# No writable data of the module's own but the processor answer kept once
+# per process (one zero-filled word): the __DATA segment holds only that and
+# what the dynamic linker fills in (symbol pointers, the linker's
+# __dyld_private, the bound import pointers of the i386 build).
 data_sections=$($otool -lv "$module" | awk '$1 == "cmd" {name=""} $1 == "sectname" {name=$2} $1 == "segname" && $2 == "__DATA" && name != "" {print name; name=""}')
 for sect in $data_sections; do
-  case "$sect" in __got|__nl_symbol_ptr|__la_symbol_ptr|__data|__const) ;; *) fail "has a data section $sect" ;; esac
+  case "$sect" in __got|__nl_symbol_ptr|__la_symbol_ptr|__data|__const|__bss|__common) ;; *) fail "has a data section $sect" ;; esac
 done
 data=$(${NM:-llvm-nm-14} -m "$module" | awk '/\(__DATA,/ {print $NF}' |
-       grep -vE '^(__dyld_private|__ZL[0-9]+boxlerpImport_[A-Za-z0-9_]+)$' || true)
+       grep -vE '^(__dyld_private|__ZN12_GLOBAL__N_110keptAnswerE|__ZL[0-9]+boxlerpImport_[A-Za-z0-9_]+)$' || true)
 [ -z "$data" ] || fail "has writable data: $(echo $data)"
 
 # Imports as "dylib symbol", from the bind and the lazy bind tables.

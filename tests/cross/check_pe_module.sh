@@ -8,7 +8,8 @@
 # libmx.dll and libmex.dll, exactly as the host-operations list has them,
 # and from no other DLL: no C runtime DLL, and no libgcc, libstdc++ or
 # winpthread DLL that a user would have to ship beside it. Loading it runs
-# none of its code, and it has no writable data. It can be loaded away from
+# none of its code, and it has no writable data but one word (the processor
+# answer kept once per process). It can be loaded away from
 # its preferred base: it has a base relocation table, its relocations are
 # not marked stripped, and its DLL characteristics say dynamic base and NX
 # compatible (and, on 64-bit, high-entropy VA). The 64-bit module also
@@ -41,8 +42,14 @@ entry=$(awk '$1 == "AddressOfEntryPoint" {print $2}' <<<"$dump")
 [ "$((16#$entry))" -eq 0 ] || fail "has an entry point ($entry): loading it would run code"
 tls=$(awk '/Thread Storage Directory/ {print $3}' <<<"$dump")
 [ -z "$tls" ] || [ "$((16#$tls))" -eq 0 ] || fail "has a TLS directory"
-# No writable data of its own (the import address table is the loader's).
-writable=$($objdump -h "$module" | awk '/^ *[0-9]+ / {name=$2; getline; if ($0 !~ /READONLY/ && name != ".idata") print name}')
+# No writable data of its own (the import address table is the loader's)
+# but the processor answer kept once per process: one word, zero-filled at
+# load, which the linker makes a .bss of one aligned 16-byte unit.
+writable=$($objdump -h "$module" | awk '/^ *[0-9]+ / {name=$2; size=$3; getline
+  if ($0 !~ /READONLY/ && name != ".idata") print name, size, ($0 ~ /CONTENTS/ ? "filled" : "zero")}' |
+  while read -r name size fill; do
+    [ "$name" = .bss ] && [ "$fill" = zero ] && [ "$((16#$size))" -le 16 ] || echo "$name"
+  done)
 [ -z "$writable" ] || fail "has writable sections: $(echo $writable)"
 
 # Relocatable: a base relocation table that the directory names in full,

@@ -9,7 +9,8 @@
 # plain names, the three size operations at libmx.so's version v7.3 (where
 # the host keeps their 64-bit forms) and the rest unversioned, and nothing
 # but ceil or floor besides; no load or unload hooks, no text relocations,
-# no writable data, no executable stack.
+# no writable data but the processor answer kept once per process, no
+# executable stack.
 set -euo pipefail
 module=$1
 . "$(dirname "${BASH_SOURCE[0]}")/../host_operations.sh"
@@ -66,7 +67,7 @@ for sym in $others; do
   esac
 done
 
-writable=$(nm "$module" | awk '$2 ~ /^[dDbB]$/ && $3 != "_DYNAMIC" && $3 != "_GLOBAL_OFFSET_TABLE_" {print $3}')
+writable=$(nm "$module" | awk '$2 ~ /^[dDbB]$/ && $3 != "_DYNAMIC" && $3 != "_GLOBAL_OFFSET_TABLE_" && $3 != "_ZN12_GLOBAL__N_110keptAnswerE" {print $3}')
 [ -z "$writable" ] || fail "has writable data: $writable"
 stack=$(readelf -lW "$module" | awk '$1 == "GNU_STACK" {print $7}')
 [ "$stack" = "RW" ] || fail "asks for an executable stack ($stack)"

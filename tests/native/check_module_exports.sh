@@ -19,12 +19,13 @@ for sym in $undefined; do
   esac
 done
 echo "exports: $exports; needs: $needed"
-# Loading runs none of the module's code and it has no writable data.
+# Loading runs none of the module's code, and its only writable data is the
+# processor answer kept once per process.
 if readelf -d "$module" | grep -E '\((INIT|FINI|INIT_ARRAY|FINI_ARRAY|PREINIT_ARRAY)\)'; then
   echo "module has load or unload hooks"; exit 1
 fi
-writable=$(nm "$module" | awk '$2 ~ /^[dDbB]$/ && $3 != "_DYNAMIC" && $3 != "_GLOBAL_OFFSET_TABLE_" {print $3}')
+writable=$(nm "$module" | awk '$2 ~ /^[dDbB]$/ && $3 != "_DYNAMIC" && $3 != "_GLOBAL_OFFSET_TABLE_" && $3 != "_ZN12_GLOBAL__N_110keptAnswerE" {print $3}')
 if [ -n "$writable" ]; then
   echo "module has writable data: $writable"; exit 1
 fi
-echo "no load hooks, no writable data"
+echo "no load hooks, no writable data but the kept processor answer"

@@ -11,7 +11,8 @@
 #     Octave's MEX layer imported (its result never passes through it), and
 #     no test hook (the tests' own build refuses allocations on request);
 # and either: no load or unload hooks, no writable data (but that
-# pointer), unwind tables kept.
+# pointer and the processor answer kept once per process, one word),
+# unwind tables kept.
 set -euo pipefail
 module=$1
 case "$module" in
@@ -47,10 +48,11 @@ fi
 # read-only once loaded; the C++ personality routine's reference is the
 # dynamic linker's, written at load, as is the native function's reference
 # to the type its ledger catches.) The native function's one thread-local
-# object is the ledger's pointer, zero-initialised (.tbss).
+# object is the ledger's pointer, zero-initialised (.tbss). The processor
+# answer is kept once per process, in one word.
 ledger='_ZN12_GLOBAL__N_113currentLedgerE'
 writable=$(objdump -t "$module" | awk 'NF >= 3 && ($(NF-2) ~ /^\.(data|bss|tdata|tbss)$/ || $(NF-1) ~ /^\.(data|bss|tdata|tbss)$/) {print $NF}' |
-  grep -vxE '_DYNAMIC|_GLOBAL_OFFSET_TABLE_|__bss_start|_edata|_end|__dso_handle|__TMC_END__|DW\.ref\.__gxx_personality_v0|\.(data|bss|tdata|tbss)' || true)
+  grep -vxE '_DYNAMIC|_GLOBAL_OFFSET_TABLE_|__bss_start|_edata|_end|__dso_handle|__TMC_END__|DW\.ref\.__gxx_personality_v0|_ZN12_GLOBAL__N_110keptAnswerE|\.(data|bss|tdata|tbss)' || true)
 case "$module" in *.oct) writable=$(grep -vxE "$ledger|DW\.ref\._ZTI17AllocationRefused" <<<"$writable" || true) ;; esac
 [ -z "$writable" ] || { echo "module has writable data: $writable"; exit 1; }
 # Thread-local storage: none in the MEX form. In the native function only
@@ -78,4 +80,4 @@ esac
 # unwind table entry.
 readelf -S "$module" | grep -q '\.eh_frame_hdr' || { echo "module has no unwind tables"; exit 1; }
 tls=${tls_size:+ but the ledger pointer, thread-local in the dynamic model}
-echo "$(basename "$module"): exports $exports; needs ${needed:-nothing}; no load hooks, no writable data$tls, unwind tables kept"
+echo "$(basename "$module"): exports $exports; needs ${needed:-nothing}; no load hooks, no writable data but the kept processor answer$tls, unwind tables kept"

@@ -43,6 +43,36 @@ TEST(CpuFeatures, WidestKernelMatchesTheSystemsFlags) {
 #endif
 }
 
+// AVX-512 through the tile only where the 512-bit units are full width:
+// AMD from family 26 (Zen 5). Zen 4 (25) and Intel keep AVX there.
+TEST(CpuFeatures, WideTileOnlyOnFullWidthUnits) {
+#if defined(__linux__) && defined(__x86_64__)
+    const std::string vendor = firstLineWith("/proc/cpuinfo", "vendor_id");
+    const std::string family = firstLineWith("/proc/cpuinfo", "cpu family");
+    if (vendor.empty() || family.empty()) GTEST_SKIP() << "no /proc/cpuinfo";
+    const bool amd = vendor.find("AuthenticAMD") != std::string::npos;
+    const int fam = atoi(family.c_str() + family.find(':') + 1);
+    const CpuFacts f = queryCpu();
+    EXPECT_EQ(f.wideTile, amd && fam >= 26 && f.widest == kIsaAvx512);
+#else
+    GTEST_SKIP() << "Linux on x86-64 only";
+#endif
+}
+
+// The kept answer is the asked one: the same whichever question comes
+// first, and a kernel-only question still reports no cache after a full one.
+TEST(CpuFeatures, TheKeptAnswerIsTheFirstOne) {
+    const CpuFacts kernel = queryCpu(kAskKernel), both = queryCpu(kAskKernelAndCache);
+    for (int i = 0; i < 3; ++i) {
+        const CpuFacts again = queryCpu(kAskKernelAndCache), alone = queryCpu(kAskKernel);
+        EXPECT_EQ(again.widest, both.widest);
+        EXPECT_EQ(again.l2Bytes, both.l2Bytes);
+        EXPECT_EQ(again.wideTile, both.wideTile);
+        EXPECT_EQ(alone.widest, kernel.widest);
+        EXPECT_EQ(alone.l2Bytes, 0);
+    }
+}
+
 TEST(CpuFeatures, SecondLevelCacheMatchesTheSystems) {
     const char *dir = "/sys/devices/system/cpu/cpu0/cache/index2/";
     std::string level, type, size;

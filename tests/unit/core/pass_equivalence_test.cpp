@@ -526,8 +526,9 @@ TEST(PassEquivalence, StripsInBlocksOfRows) {
 
 // The first pass the schedule takes for each kind of rows' table, on every
 // kernel here: the same on every build that runs that kernel. Only the
-// AVX-512 kernel has the grouped pass; the others take the doubling pass or
-// the tile for those tables.
+// AVX-512 kernel has the grouped pass; an enlargement by two of columns
+// longer than 64 rows takes the doubling pass before it, the others the
+// tile for those tables.
 TEST(PassEquivalence, TheScheduleChoosesOneFirstPass) {
     const struct {
         Shape shape;
@@ -535,8 +536,9 @@ TEST(PassEquivalence, TheScheduleChoosesOneFirstPass) {
         FirstPass pass, passOnAvx512;
     } kCases[] = {
         {{18, 7, 9, 7, 2}, kStripPath, kHalvingPass, kHalvingPass},
-        {{40, 9, 80, 9, 1}, kStripPath, kDoublingPass, kGroupedPass},
-        {{16, 9, 32, 9, 1}, kStripPath, kTilePass, kGroupedPass},  // two blocks: not longer
+        {{65, 9, 130, 9, 1}, kStripPath, kDoublingPass, kDoublingPass},
+        {{64, 9, 128, 9, 1}, kStripPath, kDoublingPass, kGroupedPass},  // AVX-512: four runs or fewer
+        {{16, 9, 32, 9, 1}, kStripPath, kTilePass, kGroupedPass},       // two blocks: not longer
         {{17, 9, 34, 9, 1}, kStripPath, kDoublingPass, kGroupedPass},
         {{512, 20, 190, 11, 1}, kStripPath, kTilePass, kGroupedPass},
         {{512, 20, 130, 11, 1}, kStripPath, kTilePass, kTilePass},  // outputs of five samples
@@ -546,7 +548,7 @@ TEST(PassEquivalence, TheScheduleChoosesOneFirstPass) {
         {{40, 1, 17, 1, 3}, kOneColumnPath, kTilePass, kTilePass},
         {{40, 1, 80, 1, 1}, kOneColumnPath, kTilePass, kTilePass},
         {{18, 2, 9, 2, 1}, kStripPath, kHalvingPass, kHalvingPass},  // two columns
-        {{40, 1, 80, 2, 1}, kStripPath, kDoublingPass, kGroupedPass},  // one column made two
+        {{80, 1, 160, 2, 1}, kStripPath, kDoublingPass, kDoublingPass},  // one column made two
         {{4, 6, 2, 3, 2}, kBoxPath, kHalvingPass, kHalvingPass},
     };
     Rng rng(5);
@@ -590,9 +592,14 @@ TEST(PassEquivalence, EachFirstPassGivesTheBits) {
         {kDoublingPass, {2, 3, 4, 3, 1}, 0},       // shorter than two blocks
         {kDoublingPass, {9, 17, 18, 17, 3}, 0},
         {kDoublingPass, {70, 9, 140, 5, 2}, 33},
+        {kDoublingPass, {40, 3, 80, 3, 2}, 0},     // the last run overlaps the one before
         {kGroupedPass, {512, 20, 190, 11, 2}, 0},
         {kGroupedPass, {100, 9, 170, 9, 1}, 0},
-        {kGroupedPass, {1000, 9, 999, 9, 2}, 101},
+        {kGroupedPass, {1000, 9, 999, 9, 2}, 101},  // shifted groups: loads, no picks
+        {kGroupedPass, {1000, 6, 1003, 7, 1}, 0},   // shifted enlarging groups, 4 + 2 columns
+        {kGroupedPass, {64, 3, 128, 3, 2}, 0},      // by two, forced past the doubling pass
+        {kGroupedPass, {20000, 5, 19997, 3, 1}, 0},  // groups above their cap: set up per block
+        {kGroupedPass, {20000, 3, 27001, 2, 2}, 3001},
         {kSingleSamplePass, {1, 40, 7, 17, 2}, 0},
         {kSingleSamplePass, {1, 9, 1, 18, 1}, 0},  // one row made one row
         {kSingleSamplePass, {1, 300, 3, 301, 1}, 2},
@@ -620,10 +627,42 @@ TEST(PassEquivalence, EachFirstPassGivesTheBits) {
     }
 }
 
+// The grouped pass's groups are made once per call, in the strip's block,
+// unless they would take more than the strip or 1 MiB (about 14500 result
+// rows): a long column then sets them up per row block. Either way the
+// call takes and frees the same blocks (the bits: EachFirstPassGivesTheBits).
+TEST(PassEquivalence, TheGroupsAreKeptUnderTheirCap) {
+    if (!(queryCpu().widest == kIsaAvx512 && avx512Built())) GTEST_SKIP() << "no AVX-512 kernel here";
+    const struct {
+        Shape shape;
+        int32_t rowBlock;
+        bool perCall;
+    } kCases[] = {
+        {{1000, 9, 999, 9, 1}, 0, true},
+        {{1000, 9, 999, 9, 2}, 101, true},
+        {{14000, 3, 13999, 2, 1}, 0, true},
+        {{20000, 5, 19997, 3, 1}, 0, false},
+        {{20000, 3, 27001, 2, 2}, 3001, false},
+    };
+    Rng rng(77);
+    for (const auto &c : kCases) {
+        const Shape &s = c.shape;
+        const std::vector<double> a = randomSamples(rng, (size_t)s.inRows * s.inCols * s.nPlanes);
+        std::vector<double> b((size_t)s.outRows * s.outCols * s.nPlanes);
+        ScheduleRequest request = {kIsaAvx512, 0, c.rowBlock, 0};
+        request.firstPass = kGroupedPass;
+        ScheduleTaken taken;
+        resizePlanesAs(request, a.data(), b.data(), s.inRows, s.inCols, s.outRows, s.outCols, s.nPlanes, &taken);
+        EXPECT_EQ(taken.firstPass, kGroupedPass) << describeShape(s, request);
+        EXPECT_EQ(taken.groupsPerCall, c.perCall) << describeShape(s, request);
+    }
+}
+
 // The widest kernel the processor and the system support (in 64-bit code;
 // AVX for AVX-512 in 32-bit code) is built into this build and is the one a
 // large call takes, except that a row table the AVX-512 kernel would take
-// through the tile goes to AVX; a long row or column vector is large.
+// through the tile goes to AVX unless its 512-bit units are full width; a
+// long row or column vector is large.
 TEST(PassEquivalence, LargeCallsTakeTheWidestKernel) {
     const Isa widest = queryCpu().widest;
 #if defined(__x86_64__) || defined(__aarch64__)
@@ -641,8 +680,19 @@ TEST(PassEquivalence, LargeCallsTakeTheWidestKernel) {
     // To 190 rows: eight outputs read 22 samples, still no tile.
     EXPECT_EQ(resizePlanesAs(request, a.data(), b.data(), rows, cols, 190, cols / 2, 1), preferredKernel(widest));
     // To 130 rows: outputs of up to five samples, through the tile.
-    const Isa tiled = preferredKernel(widest) == kIsaAvx512 ? kIsaAvx : preferredKernel(widest);
+    const Isa tiled = preferredKernel(widest) == kIsaAvx512 && !queryCpu().wideTile ? kIsaAvx : preferredKernel(widest);
     EXPECT_EQ(resizePlanesAs(request, a.data(), b.data(), rows, cols, 130, cols / 2, 1), tiled);
+    // Where the units are full width, AVX on columns of at most 64 rows and
+    // on a 2x2 box of columns of 8192 rows or more (measured faster
+    // there); the widest elsewhere and on other processors.
+    const Isa measured = preferredKernel(widest) == kIsaAvx512 && queryCpu().wideTile ? kIsaAvx : preferredKernel(widest);
+    std::vector<double> tall((size_t)8192 * 32, 1.0), box((size_t)4096 * 16);
+    EXPECT_EQ(resizePlanesAs(request, tall.data(), box.data(), 8192, 32, 4096, 16, 1), measured);
+    EXPECT_EQ(resizePlanesAs(request, tall.data(), box.data(), 8190, 32, 4095, 16, 1), preferredKernel(widest));
+    std::vector<double> planes((size_t)64 * 64 * 40, 1.0), twice((size_t)128 * 128 * 40);
+    EXPECT_EQ(resizePlanesAs(request, planes.data(), twice.data(), 64, 64, 128, 128, 40), measured);
+    EXPECT_EQ(resizePlanesAs(request, planes.data(), twice.data(), 64, 64, 32, 32, 40), measured);
+    EXPECT_EQ(resizePlanesAs(request, planes.data(), twice.data(), 65, 64, 130, 128, 19), preferredKernel(widest));
     // A row and a column of 100000 samples made 30000: fewer outputs than
     // a call must make to ask, but each counts its samples, as a row's
     // first pass makes one output per column.

@@ -1,0 +1,73 @@
+// The rules by which the schedule (schedule.cpp) chooses the kernel and the
+// first pass for the shape of a job's work: the kernels this build holds,
+// where AVX measured faster than full-width AVX-512, and the first pass for
+// the rows' table on the kernel that runs.
+#include "kernel_choice.h"
+
+namespace {
+
+// On AVX-512 the doubling pass comes before the grouped one from columns
+// longer than 64 rows (about a copy, where the grouped pass measured four
+// times that); up to 64 rows, a column of four runs of AVX-512's doubling or
+// fewer, the grouped pass measured faster (64x64x1000 x2: 8.8 ms against
+// 9.4-10.0 on Zen 5).
+const int32_t kDoublingBeforeGroups = 64;
+bool doublingFirst(const ResizeJob &job, Isa isa) {
+    return doublingTakes(job) && (isa != kIsaAvx512 || job.inRows > kDoublingBeforeGroups);
+}
+
+// Whether the grouped pass makes the rows' table: only the AVX-512 kernel
+// has it, and isa is the kernel that runs.
+bool groups(const ResizeJob &job, Isa isa) { return isa == kIsaAvx512 && !job.rows.halves && avx512Groups(job.rows); }
+
+// Where full-width AVX-512 units still lose to AVX, measured on Zen 5, by
+// the shape of the work, whatever the first pass: columns of at most 64
+// input rows (many small planes: 32 rows AVX 26-46% faster at x0.7, x1.5
+// and x2; 64 rows 6-12% at x0.5, x1.5 and x2; 128 the same), and a 2x2 box
+// of columns so long that AVX's box pass makes them at about a copy, where
+// AVX-512's stays some 1.2x above it (from 8000 rows on: 12000 AVX 8%
+// faster, 100000 15-20%; AVX-512 ahead up to 6000, by 30% at 2000).
+const int32_t kShortColumn = 64, kLongBoxColumn = 8192;
+
+}  // namespace
+
+Isa builtKernel(Isa isa) {
+    if (isa == kIsaAvx512 && avx512Built()) return kIsaAvx512;
+    if ((isa == kIsaAvx || isa == kIsaAvx512) && avxBuilt()) return kIsaAvx;
+    if (isa == kIsaNeon && neonBuilt()) return kIsaNeon;
+    if (isa != kIsaScalar && isa != kIsaNeon && sse2Built()) return kIsaSse2;
+    return kIsaScalar;
+}
+
+// Enlargements by two take their own pass on every kernel, on columns
+// longer than two blocks (16 rows): on shorter ones the ends made one by one
+// outweigh the tile's eight columns side by side (8 rows measured slower,
+// 16 the same).
+bool doublingTakes(const ResizeJob &job) { return job.rows.doubles && job.inRows > 2 * kBlock; }
+
+bool avxMeasuredFaster(const ResizeJob &job) {
+    const bool strips = job.path == kStripPath || job.path == kBoxPath;
+    return (strips && job.inRows <= kShortColumn) || (job.path == kBoxPath && job.inRows >= kLongBoxColumn);
+}
+
+FirstPass chooseFirstPass(const ResizeJob &job, Isa isa) {
+    if (job.inRows == 1) return kSingleSamplePass;
+    // A shrink by two takes its own pass on every kernel; the grouped pass
+    // measured slower there.
+    if (job.rows.halves) return kHalvingPass;
+    if (doublingFirst(job, isa)) return kDoublingPass;
+    if (groups(job, isa)) return kGroupedPass;
+    if (doublingTakes(job)) return kDoublingPass;
+    return kTilePass;
+}
+
+bool canMake(FirstPass pass, const ResizeJob &job, Isa isa) {
+    switch (pass) {
+    case kTilePass: return true;
+    case kHalvingPass: return job.rows.halves;
+    case kDoublingPass: return job.rows.doubles;
+    case kGroupedPass: return groups(job, isa);
+    case kSingleSamplePass: return job.inRows == 1;
+    }
+    return false;
+}

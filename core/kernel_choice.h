@@ -1,0 +1,26 @@
+// The rules by which the schedule chooses the kernel and the first pass for
+// the shape of a job's work (kernel_choice.cpp). Not in the module's
+// interface.
+#ifndef BOXLERP_KERNEL_CHOICE_H
+#define BOXLERP_KERNEL_CHOICE_H
+
+#include "kernels.h"
+
+// The kernel that runs for isa: the widest one this build holds, up to it.
+Isa builtKernel(Isa isa);
+
+// Whether an enlargement by two takes the doubling pass on some kernel
+// (columns longer than two blocks).
+bool doublingTakes(const ResizeJob &job);
+
+// Whether AVX measured faster than full-width AVX-512 units on the work of
+// this job (a path set, its tables taken).
+bool avxMeasuredFaster(const ResizeJob &job);
+
+// The first pass of the strip path for the rows' table on the kernel that
+// runs (isa), the same on every build that runs that kernel; and whether a
+// given one can make that table there.
+FirstPass chooseFirstPass(const ResizeJob &job, Isa isa);
+bool canMake(FirstPass pass, const ResizeJob &job, Isa isa);
+
+#endif
