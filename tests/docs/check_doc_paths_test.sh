@@ -8,11 +8,8 @@
 set -euo pipefail
 root=$(cd "${1:?usage: check_doc_paths_test.sh ROOT}" && pwd)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-pristine=$work/pristine
-mkdir "$pristine"
-(cd "$root" && tar -c --exclude=./build --exclude=./dist --exclude=./.git . | tar -x -C "$pristine")
+. "$here/../fault_copies.sh"
+copy_tree "$root"
 
 # name | the fault, run in the copy (empty: none) | what the check must say (empty: it passes)
 cases=(
@@ -24,7 +21,6 @@ cases=(
 )
 check=$here/check_doc_links.sh
 check_args=(--paths)
-. "$here/../fault_copies.sh"
 expect_faults "${cases[@]}"
 [ $failed -eq 0 ] && echo "the document check refuses each of $(( ${#cases[@]} - 2 )) faults and passes the tree"
 exit $failed

@@ -7,11 +7,8 @@
 set -euo pipefail
 root=$(cd "${1:?usage: check_includes_test.sh ROOT}" && pwd)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-pristine=$work/pristine
-mkdir "$pristine"
-(cd "$root" && cp -r --parents core gateway hostapi targets harness tests "$pristine")
+. "$here/../fault_copies.sh"
+copy_tree "$root" core gateway hostapi targets harness tests
 
 # name | the fault, run in the copy (empty: none) | what the check must say (empty: it passes)
 cases=(
@@ -25,7 +22,6 @@ cases=(
   "a made list its folder does not make|sed -i 's/module_messages.inc RAISED/other.inc RAISED/' targets/selftest/CMakeLists.txt|includes module_messages.inc, which is not in the tree"
 )
 check=$here/check_includes.sh
-. "$here/../fault_copies.sh"
 expect_faults "${cases[@]}"
 [ $failed -eq 0 ] && echo "the layout check refuses each of $(( ${#cases[@]} - 1 )) faults and passes the tree"
 exit $failed

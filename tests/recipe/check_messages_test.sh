@@ -6,13 +6,8 @@
 set -euo pipefail
 root=$(cd "${1:?usage: check_messages_test.sh ROOT}" && pwd)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-pristine=$work/pristine
-mkdir "$pristine"
-(cd "$root" && git ls-files -z --cached --others --exclude-standard -- README.md scripts/messages core gateway hostapi \
-   targets harness tests bench | xargs -0 cp --parents -t "$pristine" 2>/dev/null) ||
-  (cd "$root" && tar --exclude=./build --exclude=./dist --exclude=./.git -cf - .) | tar -C "$pristine" -xf -
+. "$here/../fault_copies.sh"
+copy_tree "$root" README.md scripts/messages core gateway hostapi targets harness tests bench
 
 # name | the fault, run in the copy (empty: none) | what the check must say (empty: it passes)
 cases=(
@@ -26,6 +21,5 @@ cases=(
   "a refusal the help leaves out|sed -i 's/NaN or Inf; //' targets/help/boxlerp.m|does not say \"NaN or Inf\""
 )
 check=$here/check_messages.sh
-. "$here/../fault_copies.sh"
 expect_faults "${cases[@]}"
 exit $failed

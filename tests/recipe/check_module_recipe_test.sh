@@ -6,15 +6,9 @@
 set -euo pipefail
 root=$(cd "${1:?usage: check_module_recipe_test.sh ROOT}" && pwd)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-# The files a recipe could be in, and the sources.
-(cd "$root" && git ls-files -z --cached --others --exclude-standard -- module.mk scripts core gateway hostapi \
-   '*CMakeLists.txt' '*.cmake' '*Makefile' '*.m' '*meson.build' '*pyproject.toml' targets/octave/package | xargs -0 cp --parents -t "$work" 2>/dev/null) ||
-  (cd "$root" && tar --exclude=./build --exclude=./dist -cf - .) | tar -C "$work" -xf -
-pristine=$work/pristine
-mkdir "$pristine"
-(cd "$work" && find . -mindepth 1 -maxdepth 1 ! -name pristine -exec mv -t "$pristine" {} +)
+. "$here/../fault_copies.sh"
+copy_tree "$root" module.mk scripts core gateway hostapi '*CMakeLists.txt' '*.cmake' '*Makefile' '*.m' \
+  '*meson.build' '*pyproject.toml' targets/octave/package
 
 # name | the fault, run in the copy (empty: none) | what the check must say (empty: it passes)
 cases=(
@@ -35,6 +29,5 @@ cases=(
   "not a recipe line|echo 'MODULE_SOURCES = core/taps.cpp' >> module.mk|not a \`NAME += words\` line"
 )
 check=$here/check_module_recipe.sh
-. "$here/../fault_copies.sh"
 expect_faults "${cases[@]}"
 exit $failed

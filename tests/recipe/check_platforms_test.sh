@@ -6,14 +6,9 @@
 set -euo pipefail
 root=$(cd "${1:?usage: check_platforms_test.sh ROOT}" && pwd)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-pristine=$work/pristine
-mkdir "$pristine"
-(cd "$root" && git ls-files -z --cached --others --exclude-standard -- platforms.mk module.mk CMakePresets.json README.md \
-   boxlerp_build.m scripts cmake targets bench examples '*CMakeLists.txt' '*.cmake' '*Makefile' '*.m' |
-   xargs -0 cp --parents -t "$pristine" 2>/dev/null) ||
-  (cd "$root" && tar --exclude=./build --exclude=./dist --exclude=./.git -cf - .) | tar -C "$pristine" -xf -
+. "$here/../fault_copies.sh"
+copy_tree "$root" platforms.mk module.mk CMakePresets.json README.md boxlerp_build.m scripts cmake targets \
+  bench examples '*CMakeLists.txt' '*.cmake' '*Makefile' '*.m'
 
 # name | the fault, run in the copy (empty: none) | what the check must say (empty: it passes)
 cases=(
@@ -31,6 +26,5 @@ cases=(
   "the help's rule out of order|sed -i 's/(mexw64,/(mexw32,/' targets/help/boxlerp.m|targets/help/boxlerp.m names"
 )
 check=$here/check_platforms.sh
-. "$here/../fault_copies.sh"
 expect_faults "${cases[@]}"
 exit $failed
