@@ -45,9 +45,21 @@ Isa builtKernel(Isa isa) {
 // 16 the same).
 bool doublingTakes(const ResizeJob &job) { return job.rows.doubles && job.inRows > 2 * kBlock; }
 
-bool avxMeasuredFaster(const ResizeJob &job) {
-    const bool strips = job.path == kStripPath || job.path == kBoxPath;
-    return (strips && job.inRows <= kShortColumn) || (job.path == kBoxPath && job.inRows >= kLongBoxColumn);
+// AVX-512 pays where its first pass needs no tile (the halving pass, the
+// doubling or the grouped one, whatever the call's path). Through the tile,
+// where its 512-bit operations are split in two (Zen 4) its transposes cost
+// per double what AVX's do, and on Intel's server cores its wide operations
+// lower the clock: AVX measured faster there. Full-width units keep AVX-512
+// for the tile too, but not for the shapes where AVX measured faster on
+// them. A column made one column has no first pass of the strips (nor a
+// rows' table to ask about): it keeps the kernel, as a row does.
+bool avxInsteadOfAvx512(const ResizeJob &job, bool wideTile) {
+    if (wideTile) {
+        const bool strips = job.path == kStripPath || job.path == kBoxPath;
+        return (strips && job.inRows <= kShortColumn) || (job.path == kBoxPath && job.inRows >= kLongBoxColumn);
+    }
+    const bool noTile = job.rows.halves || doublingTakes(job) || avx512Groups(job.rows);
+    return job.path != kOneColumnPath && !noTile;
 }
 
 FirstPass chooseFirstPass(const ResizeJob &job, Isa isa) {

@@ -13,9 +13,10 @@ Isa builtKernel(Isa isa);
 // (columns longer than two blocks).
 bool doublingTakes(const ResizeJob &job);
 
-// Whether AVX measured faster than full-width AVX-512 units on the work of
-// this job (a path set, its tables taken).
-bool avxMeasuredFaster(const ResizeJob &job);
+// Whether AVX runs where the processor offers AVX-512 (wideTile: its
+// 512-bit units are full width), by the work of this job (a path set, its
+// tables taken).
+bool avxInsteadOfAvx512(const ResizeJob &job, bool wideTile);
 
 // The first pass of the strip path for the rows' table on the kernel that
 // runs (isa), the same on every build that runs that kernel; and whether a

@@ -171,19 +171,7 @@ CpuFacts askProcessor(const ScheduleRequest &request, const ResizeJob &job) {
 Isa chooseKernel(const ScheduleRequest &request, const CpuFacts &cpu, const ResizeJob &job) {
     Isa isa = request.isa == kIsaBest ? preferredKernel(cpu.widest) : request.isa;
     if (isa > cpu.widest) isa = cpu.widest;
-    // AVX-512 pays where its first pass needs no tile (the halving pass,
-    // the doubling or the grouped one, whatever the call's path). Through
-    // the tile, where its 512-bit operations are split in two (Zen 4) its
-    // transposes cost per double what AVX's do, and on Intel's server
-    // cores its wide operations lower the clock: AVX measured faster
-    // there. Full-width units (wideTile) keep AVX-512 for the tile too, but
-    // not for the shapes where AVX measured faster on them.
-    // A column made one column has no first pass of the strips (nor a
-    // rows' table to ask about): it keeps the kernel, as a row does.
-    const bool column = job.path == kOneColumnPath;
-    const bool noTile = job.rows.halves || doublingTakes(job) || avx512Groups(job.rows);
-    if (request.isa == kIsaBest && isa == kIsaAvx512 && !cpu.wideTile && !column && !noTile) isa = kIsaAvx;
-    if (request.isa == kIsaBest && isa == kIsaAvx512 && cpu.wideTile && avxMeasuredFaster(job)) isa = kIsaAvx;
+    if (request.isa == kIsaBest && isa == kIsaAvx512 && avxInsteadOfAvx512(job, cpu.wideTile)) isa = kIsaAvx;
     return builtKernel(isa);
 }
 
