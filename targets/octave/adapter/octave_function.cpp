@@ -18,6 +18,7 @@
 // as for any array Octave cannot allocate.
 #include <stdint.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/mman.h>
 
 #include <memory>
@@ -73,6 +74,11 @@ double *unwrittenBlock(octave_idx_type count) {
         // Only advice: where the system has no huge pages the block stays as it is.
         if (end > start) (void)madvise((void *)start, end - start, MADV_HUGEPAGE);
     }
+#ifdef BOXLERP_OCTAVE_REFUSALS_FOR_TESTS
+    // The tests' build hands the passes a result of NaN bytes, as reused
+    // heap may be anything: every element must be written, none added to.
+    memset(block, 0xff, bytes);
+#endif
     return block;
 }
 
