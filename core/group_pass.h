@@ -70,6 +70,13 @@ struct GroupPass<Avx512Lane> {
         __mmask8 load[4];          // samples b + 8r..b + 8r + 7 that exist
         __mmask8 out;              // outputs that exist
         bool shifted;              // every tap a run of neighbouring samples: loads, no picks
+        // A run: shifted, with eight outputs, each with every tap c of the
+        // group's longest, which lane q reads at b + c + q, as at ratios
+        // near one. Samples b..b+7 and b+8..b+15 (next: those that exist)
+        // then make every tap, and the next group of a run of runs starts
+        // where the second register does (chained: it takes that register).
+        bool run, chained;
+        __mmask8 next;
         int32_t b, taps, regs, k;  // regs: registers of samples read, 2 or 4
     };
     enum { kGroupBytes = sizeof(Group) };
@@ -97,6 +104,12 @@ struct GroupPass<Avx512Lane> {
             if (K == kAreaTaps && s.count > taps) taps = s.count;
         }
         markShifted(g);
+        g->run = g->shifted && nOut == kOutputs;
+        for (int c = 0; c < (K == kLerpTaps ? 2 : taps); ++c) g->run = g->run && g->has[c] == 0xff && g->shift[c] == c;
+        g->chained = false;
+        const int32_t after = inRows - b - kOutputs;
+        g->next = (__mmask8)(after >= 8 ? 0xffu : after > 0 ? (1u << after) - 1u
+                                                            : 0u);
         // A pick reads the low four bits of its index; the fifth says which
         // pair of registers.
         for (int c = 0; c < kMaxTaps; ++c)
@@ -135,7 +148,16 @@ struct GroupPass<Avx512Lane> {
     // The groups of result rows k0..k1-1 (a row block), from g on.
     template <TapKind K>
     static void setUpAll(const ResizeJob &job, int32_t k0, int32_t k1, Group *g) {
+        Group *first = g;
         for (int32_t k = k0; k < k1; k += kOutputs, ++g) setUp<K>(job.rows, k, k1, job.inRows, g);
+        chain(first, (int32_t)(g - first));
+    }
+
+    // Groups 0..n-1, applied in that order: each run that starts where the
+    // run before it ends takes that one's second register. The first of
+    // them takes none (each application of them starts afresh).
+    static void chain(Group *g, int32_t n) {
+        for (int32_t i = 1; i < n; ++i) g[i].chained = g[i - 1].run && g[i].run && g[i].b == g[i - 1].b + kOutputs;
     }
 
     // Every row block's groups, once per call, where the schedule took
@@ -181,11 +203,27 @@ struct GroupPass<Avx512Lane> {
     // the others, which then add nothing, and reads no lane of the extra
     // registers.
     template <TapKind K, int Taps, int Regs, int Cols>
-    static BOXLERP_INLINE void apply(const Group &g, const double *const *column, double *const *d) {
+    static BOXLERP_INLINE void apply(const Group &g, const double *const *column, double *const *d, __m512d *carry) {
         enum { N = K == kLerpTaps ? 2 : Taps };
         __m512d w[N], t[N];
         for (int c = 0; c < N; ++c) w[c] = Avx512Lane::load(g.weight[c]);
         for (int j = 0; j < Cols; ++j) ahead<Regs>(column[j] + g.b);
+        if (g.run) {
+            // Tap c is samples b + c..b + c + 7: the two registers moved
+            // by c lanes. One load per group where runs follow each other.
+            for (int j = 0; j < Cols; ++j) {
+                const double *x = column[j] + g.b;
+                const __m512d lo = g.chained ? carry[j] : _mm512_loadu_pd(x);
+                const __m512d hi = _mm512_maskz_loadu_pd(g.next, x + kOutputs);
+                carry[j] = hi;
+                t[0] = lo;
+                if (N > 1) t[1] = along<1>(lo, hi);
+                if (N > 2) t[2] = along<(N > 2 ? 2 : 1)>(lo, hi);
+                if (N > 3) t[3] = along<(N > 3 ? 3 : 1)>(lo, hi);
+                _mm512_storeu_pd(d[j] + g.k, sum<K, N>(g, w, t));
+            }
+            return;
+        }
         if (g.shifted) {
             for (int j = 0; j < Cols; ++j) {
                 const double *x = column[j] + g.b;
@@ -203,6 +241,12 @@ struct GroupPass<Avx512Lane> {
             for (int c = 0; c < N; ++c) t[c] = pick<Regs>(p[c], g.upper[c], r);
             _mm512_mask_storeu_pd(d[j] + g.k, g.out, sum<K, N>(g, w, t));
         }
+    }
+
+    // Lanes C..7 of lo, then lanes 0..C-1 of hi.
+    template <int C>
+    static BOXLERP_INLINE __m512d along(__m512d lo, __m512d hi) {
+        return _mm512_castsi512_pd(_mm512_alignr_epi64(_mm512_castpd_si512(hi), _mm512_castpd_si512(lo), C));
     }
 
     // The column's line kAhead samples on asked for.
@@ -224,6 +268,7 @@ struct GroupPass<Avx512Lane> {
         for (int32_t p = p0; p < p1; ++p) {
             const double *column[kCols];
             double *d[kCols];
+            __m512d carry[kCols];
             for (int32_t j = 0; j < nCols;) {
                 const int32_t cols = nCols - j >= kCols ? kCols : 1;
                 for (int q = 0; q < cols; ++q, ++j) {
@@ -231,9 +276,9 @@ struct GroupPass<Avx512Lane> {
                     d[q] = strip + (p - p0) * stripPlane + j * ls - k0;
                 }
                 if (cols == kCols)
-                    for (int32_t i = 0; i < n; ++i) apply<K, Taps, Regs, kCols>(groups[i], column, d);
+                    for (int32_t i = 0; i < n; ++i) apply<K, Taps, Regs, kCols>(groups[i], column, d, carry);
                 else
-                    for (int32_t i = 0; i < n; ++i) apply<K, Taps, Regs, 1>(groups[i], column, d);
+                    for (int32_t i = 0; i < n; ++i) apply<K, Taps, Regs, 1>(groups[i], column, d, carry);
             }
         }
     }
@@ -283,6 +328,7 @@ struct GroupPass<Avx512Lane> {
             const int32_t kEnd = k + n * kOutputs < k1 ? k + n * kOutputs : k1;
             // Each group's own end is the block's (k1): only the last is short.
             for (int32_t i = 0; i < n; ++i) setUp<K>(job.rows, k + i * kOutputs, k1, job.inRows, &groups[i]);
+            chain(groups, n);
             applyLongest<K>(job, groups, n, src, p0, p1, nCols, k0, k1, strip, stripPlane);
             k = kEnd;
         }
