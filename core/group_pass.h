@@ -188,11 +188,11 @@ struct GroupPass<Avx512Lane> {
     // lanes whose output has the tap; enlarging, x0 * w0 + x1 * w1. Tap c's
     // samples x[c] are loaded or picked by the caller.
     template <TapKind K, int Taps>
-    static BOXLERP_INLINE __m512d sum(const Group &g, const __m512d *w, const __m512d *x) {
+    static BOXLERP_INLINE __m512d sum(const __mmask8 *has, const __m512d *w, const __m512d *x) {
         typedef Avx512Lane L;
         if (K == kLerpTaps) return lerp<L>(x[0], w[0], x[1], w[1]);
         L::V acc = L::zero();
-        for (int c = 0; c < Taps; ++c) acc = _mm512_mask_add_pd(acc, g.has[c], L::mul(w[c], x[c]), acc);
+        for (int c = 0; c < Taps; ++c) acc = _mm512_mask_add_pd(acc, has[c], L::mul(w[c], x[c]), acc);
         return acc;
     }
 
@@ -201,45 +201,55 @@ struct GroupPass<Avx512Lane> {
     // read. Taps and Regs are the most taps and registers of any group
     // applied with them: a group with fewer taps has no lane in the mask of
     // the others, which then add nothing, and reads no lane of the extra
-    // registers.
+    // registers. The group's fields are read once, before the stores
+    // (which could otherwise alias them, and each column read them again).
     template <TapKind K, int Taps, int Regs, int Cols>
     static BOXLERP_INLINE void apply(const Group &g, const double *const *column, double *const *d, __m512d *carry) {
         enum { N = K == kLerpTaps ? 2 : Taps };
         __m512d w[N], t[N];
-        for (int c = 0; c < N; ++c) w[c] = Avx512Lane::load(g.weight[c]);
-        for (int j = 0; j < Cols; ++j) ahead<Regs>(column[j] + g.b);
+        __mmask8 has[N];
+        for (int c = 0; c < N; ++c) w[c] = Avx512Lane::load(g.weight[c]), has[c] = g.has[c];
+        const int32_t b = g.b, k = g.k;
+        const __mmask8 out = g.out;
+        for (int j = 0; j < Cols; ++j) ahead<Regs>(column[j] + b);
         if (g.run) {
+            const bool chained = g.chained;
+            const __mmask8 next = g.next;
             // Tap c is samples b + c..b + c + 7: the two registers moved
             // by c lanes. One load per group where runs follow each other.
             for (int j = 0; j < Cols; ++j) {
-                const double *x = column[j] + g.b;
-                const __m512d lo = g.chained ? carry[j] : _mm512_loadu_pd(x);
-                const __m512d hi = _mm512_maskz_loadu_pd(g.next, x + kOutputs);
+                const double *x = column[j] + b;
+                const __m512d lo = chained ? carry[j] : _mm512_loadu_pd(x);
+                const __m512d hi = _mm512_maskz_loadu_pd(next, x + kOutputs);
                 carry[j] = hi;
                 t[0] = lo;
                 if (N > 1) t[1] = along<1>(lo, hi);
                 if (N > 2) t[2] = along<(N > 2 ? 2 : 1)>(lo, hi);
                 if (N > 3) t[3] = along<(N > 3 ? 3 : 1)>(lo, hi);
-                _mm512_storeu_pd(d[j] + g.k, sum<K, N>(g, w, t));
+                _mm512_storeu_pd(d[j] + k, sum<K, N>(has, w, t));
             }
             return;
         }
         if (g.shifted) {
+            int32_t shift[N];
+            for (int c = 0; c < N; ++c) shift[c] = g.shift[c];
             for (int j = 0; j < Cols; ++j) {
-                const double *x = column[j] + g.b;
-                for (int c = 0; c < N; ++c) t[c] = _mm512_maskz_loadu_pd(g.has[c], x + g.shift[c]);
-                _mm512_mask_storeu_pd(d[j] + g.k, g.out, sum<K, N>(g, w, t));
+                const double *x = column[j] + b;
+                for (int c = 0; c < N; ++c) t[c] = _mm512_maskz_loadu_pd(has[c], x + shift[c]);
+                _mm512_mask_storeu_pd(d[j] + k, out, sum<K, N>(has, w, t));
             }
             return;
         }
         __m512i p[N];
-        for (int c = 0; c < N; ++c) p[c] = _mm512_load_si512((const void *)g.index[c]);
+        __mmask8 upper[N], load[Regs];
+        for (int c = 0; c < N; ++c) p[c] = _mm512_load_si512((const void *)g.index[c]), upper[c] = g.upper[c];
+        for (int i = 0; i < Regs; ++i) load[i] = g.load[i];
         for (int j = 0; j < Cols; ++j) {
-            const double *x = column[j] + g.b;
+            const double *x = column[j] + b;
             __m512d r[Regs];
-            for (int i = 0; i < Regs; ++i) r[i] = _mm512_maskz_loadu_pd(g.load[i], x + 8 * i);
-            for (int c = 0; c < N; ++c) t[c] = pick<Regs>(p[c], g.upper[c], r);
-            _mm512_mask_storeu_pd(d[j] + g.k, g.out, sum<K, N>(g, w, t));
+            for (int i = 0; i < Regs; ++i) r[i] = _mm512_maskz_loadu_pd(load[i], x + 8 * i);
+            for (int c = 0; c < N; ++c) t[c] = pick<Regs>(p[c], upper[c], r);
+            _mm512_mask_storeu_pd(d[j] + k, out, sum<K, N>(has, w, t));
         }
     }
 
