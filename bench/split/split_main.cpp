@@ -84,7 +84,8 @@ int main(int argc, char **argv) {
         job.path = kStripPath;
         buildTaps(inRows, outRows, &job.rows);
         buildTapsChunked(inCols, outCols, columnChunk(inRows, outRows, outCols), &job.cols, &job.colsWalk);
-        sizeStrips(0, 0, 0, cpu.l2Bytes, &job);
+        const char *block = getenv("SPLIT_BLOCK"), *cols = getenv("SPLIT_COLS");
+        sizeStrips(cols ? atoi(cols) : 0, block ? atoi(block) : 0, 0, cpu.l2Bytes, &job);
         const Isa kernel = isa == 0 ? kIsaAvx512 : kIsaAvx;
         job.firstPass = chooseFirstPass(job, kernel);
         const size_t stripDoubles = (size_t)job.rowBlock * job.stripCols * job.planeBatch;
