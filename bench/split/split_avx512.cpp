@@ -1,4 +1,5 @@
-// The pass-split benchmark on the AVX-512 kernel.
+// The pass-split benchmark on the AVX-512 kernel, with a count of the
+// call's groups by their form.
 #include "split_shape.h"
 #pragma GCC push_options
 #pragma GCC target("avx512f")
@@ -12,9 +13,9 @@ void splitAvx512(SplitShape &s, int reps) {
     if (s.job.firstPass != kGroupedPass || !s.job.groups) return;
     const G::Group *g = G::callGroups(s.job);
     const int32_t n = (s.job.outRows + 7) / 8;
-    int shifted = 0, full = 0, chained = 0, regs4 = 0, taps[5] = {0};
-    for (int32_t i = 0; i < n; ++i) shifted += g[i].shifted, full += g[i].run, chained += g[i].chained, regs4 += g[i].regs == 4, ++taps[g[i].taps];
-    printf("groups %d: shifted %d, runs %d (chained %d), 4 registers %d, taps 1-4: %d %d %d %d\n", n, shifted, full, chained, regs4, taps[1],
+    int shifted = 0, runs = 0, chained = 0, regs4 = 0, taps[5] = {0};
+    for (int32_t i = 0; i < n; ++i) shifted += g[i].shifted, runs += g[i].run, chained += g[i].chained, regs4 += g[i].regs == 4, ++taps[g[i].taps];
+    printf("groups %d: shifted %d, runs %d (chained %d), 4 registers %d, taps 1-4: %d %d %d %d\n", n, shifted, runs, chained, regs4, taps[1],
            taps[2], taps[3], taps[4]);
 }
 #pragma GCC diagnostic pop

@@ -5,6 +5,10 @@
 // ratios (first/copy) are what to compare between builds.
 //
 //   pass-split "ROWSxCOLSxPLANES xSCALE" | "ROWSxCOLSxPLANES to ROWSxCOLS" [REPS]
+//
+// SPLIT_COLS and SPLIT_BLOCK force the strip's columns and row block (as
+// the schedule's test seam does); SPLIT_OFF moves the strip that many
+// doubles on, to see whether its distance from the input matters.
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -24,7 +28,7 @@
 
 namespace {
 
-double msOf(void (*f)(SplitShape &), SplitShape &s, int reps) {
+double usOf(void (*f)(SplitShape &), SplitShape &s, int reps) {
     std::vector<double> t;
     for (int r = 0; r < reps; ++r) {
         const auto a = std::chrono::steady_clock::now();
@@ -96,10 +100,10 @@ int main(int argc, char **argv) {
         printf("src - strip mod 4096: %ld\n", (long)(((uintptr_t)job.src - (uintptr_t)job.strip) & 4095));
         job.groups = groupDoubles ? strip.data() + 1024 + stripDoubles : nullptr;
         g_isa = kernel;
-        printf("%s: the schedule's passes %.1f us\n", kernelName(kernel), msOf(passes, s, reps));
+        printf("%s: the schedule's passes %.1f us\n", kernelName(kernel), usOf(passes, s, reps));
         if (isa == 0) {
             printf("%s: strip %d cols, row block %d, batch %d; tables %.1f us\n", argv[1], job.stripCols,
-                   job.rowBlock, job.planeBatch, msOf(tables, s, reps));
+                   job.rowBlock, job.planeBatch, usOf(tables, s, reps));
             splitAvx512(s, reps);
         } else {
             splitAvx(s, reps);
