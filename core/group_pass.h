@@ -70,6 +70,13 @@ struct GroupPass<Avx512Lane> {
         __mmask8 load[4];          // samples b + 8r..b + 8r + 7 that exist
         __mmask8 out;              // outputs that exist
         bool shifted;              // every tap a run of neighbouring samples: loads, no picks
+        // A run: shifted, with eight outputs, each with every tap c of the
+        // group's longest, which lane q reads at b + c + q, as at ratios
+        // near one. Samples b..b+7 and b+8..b+15 (next: those that exist)
+        // then make every tap, and the next group of a run of runs starts
+        // where the second register does (chained: it takes that register).
+        bool run, chained;
+        __mmask8 next;
         int32_t b, taps, regs, k;  // regs: registers of samples read, 2 or 4
     };
     enum { kGroupBytes = sizeof(Group) };
@@ -97,6 +104,12 @@ struct GroupPass<Avx512Lane> {
             if (K == kAreaTaps && s.count > taps) taps = s.count;
         }
         markShifted(g);
+        g->run = g->shifted && nOut == kOutputs;
+        for (int c = 0; c < (K == kLerpTaps ? 2 : taps); ++c) g->run = g->run && g->has[c] == 0xff && g->shift[c] == c;
+        g->chained = false;
+        const int32_t after = inRows - b - kOutputs;
+        g->next = (__mmask8)(after >= 8 ? 0xffu : after > 0 ? (1u << after) - 1u
+                                                            : 0u);
         // A pick reads the low four bits of its index; the fifth says which
         // pair of registers.
         for (int c = 0; c < kMaxTaps; ++c)
@@ -135,7 +148,16 @@ struct GroupPass<Avx512Lane> {
     // The groups of result rows k0..k1-1 (a row block), from g on.
     template <TapKind K>
     static void setUpAll(const ResizeJob &job, int32_t k0, int32_t k1, Group *g) {
+        Group *first = g;
         for (int32_t k = k0; k < k1; k += kOutputs, ++g) setUp<K>(job.rows, k, k1, job.inRows, g);
+        chain(first, (int32_t)(g - first));
+    }
+
+    // Groups 0..n-1, applied in that order: each run that starts where the
+    // run before it ends takes that one's second register. The first of
+    // them takes none (each application of them starts afresh).
+    static void chain(Group *g, int32_t n) {
+        for (int32_t i = 1; i < n; ++i) g[i].chained = g[i - 1].run && g[i].run && g[i].b == g[i - 1].b + kOutputs;
     }
 
     // Every row block's groups, once per call, where the schedule took
@@ -166,43 +188,93 @@ struct GroupPass<Avx512Lane> {
     // lanes whose output has the tap; enlarging, x0 * w0 + x1 * w1. Tap c's
     // samples x[c] are loaded or picked by the caller.
     template <TapKind K, int Taps>
-    static BOXLERP_INLINE __m512d sum(const Group &g, const __m512d *w, const __m512d *x) {
+    static BOXLERP_INLINE __m512d sum(const __mmask8 *has, const __m512d *w, const __m512d *x) {
         typedef Avx512Lane L;
         if (K == kLerpTaps) return lerp<L>(x[0], w[0], x[1], w[1]);
         L::V acc = L::zero();
-        for (int c = 0; c < Taps; ++c) acc = _mm512_mask_add_pd(acc, g.has[c], L::mul(w[c], x[c]), acc);
+        for (int c = 0; c < Taps; ++c) acc = _mm512_mask_add_pd(acc, has[c], L::mul(w[c], x[c]), acc);
         return acc;
     }
 
-    // One group for Cols columns, its weights and picks loaded once; a
-    // shifted group loads each tap, others pick them from the registers
-    // read. Taps and Regs are the most taps and registers of any group
-    // applied with them: a group with fewer taps has no lane in the mask of
-    // the others, which then add nothing, and reads no lane of the extra
-    // registers.
-    template <TapKind K, int Taps, int Regs, int Cols>
-    static BOXLERP_INLINE void apply(const Group &g, const double *const *column, double *const *d) {
+    // The fields of a group its columns read, as a copy that stays in
+    // registers (the stores could alias the group's own, which each column
+    // would then read again).
+    struct Fields {
+        int32_t b, k, shift[kMaxTaps];
+        __mmask8 has[kMaxTaps], upper[kMaxTaps], load[4], out, next;
+        bool run, chained;
+    };
+    static BOXLERP_INLINE Fields fieldsOf(const Group &g) {
+        Fields f;
+        f.b = g.b, f.k = g.k, f.out = g.out, f.next = g.next, f.run = g.run, f.chained = g.chained;
+        for (int c = 0; c < kMaxTaps; ++c) f.shift[c] = g.shift[c], f.has[c] = g.has[c], f.upper[c] = g.upper[c];
+        for (int r = 0; r < 4; ++r) f.load[r] = g.load[r];
+        return f;
+    }
+
+    // One group for Cols columns. With two registers of samples its fields
+    // are read once (2/3 measured 5-15% faster, 999/1000 10%); with four, its
+    // thirteen masks outnumber the mask registers, and read once they
+    // measured 15-20% slower where the input streams from memory (x0.37),
+    // so each column reads them from the group.
+    template <TapKind K, int Taps, int Regs, bool Runs, int Cols>
+    static BOXLERP_INLINE void apply(const Group &g, const double *const *column, double *const *d, __m512d *carry) {
+        if (Regs == 2) applyWith<K, Taps, Regs, Runs, Cols>(g, fieldsOf(g), column, d, carry);
+        else applyWith<K, Taps, Regs, Runs, Cols>(g, g, column, d, carry);
+    }
+
+    // The group g, its fields read from f: its weights and picks loaded
+    // once; a run takes its taps from two registers, a shifted group loads
+    // each tap, others pick them from the registers read. Taps and Regs
+    // are the most taps and registers of any group applied with them: a
+    // group with fewer taps has no lane in the mask of the others, which
+    // then add nothing, and reads no lane of the extra registers.
+    template <TapKind K, int Taps, int Regs, bool Runs, int Cols, class F>
+    static BOXLERP_INLINE void applyWith(const Group &g, const F &f, const double *const *column, double *const *d,
+                                         __m512d *carry) {
         enum { N = K == kLerpTaps ? 2 : Taps };
         __m512d w[N], t[N];
         for (int c = 0; c < N; ++c) w[c] = Avx512Lane::load(g.weight[c]);
-        for (int j = 0; j < Cols; ++j) ahead<Regs>(column[j] + g.b);
+        for (int j = 0; j < Cols; ++j) ahead<Regs>(column[j] + f.b);
+        if (Runs && f.run) {
+            // Tap c is samples b + c..b + c + 7: the two registers moved
+            // by c lanes. One load per group where runs follow each other.
+            for (int j = 0; j < Cols; ++j) {
+                const double *x = column[j] + f.b;
+                const __m512d lo = f.chained ? carry[j] : _mm512_loadu_pd(x);
+                const __m512d hi = _mm512_maskz_loadu_pd(f.next, x + kOutputs);
+                carry[j] = hi;
+                t[0] = lo;
+                if (N > 1) t[1] = along<1>(lo, hi);
+                if (N > 2) t[2] = along<(N > 2 ? 2 : 1)>(lo, hi);
+                if (N > 3) t[3] = along<(N > 3 ? 3 : 1)>(lo, hi);
+                _mm512_storeu_pd(d[j] + f.k, sum<K, N>(f.has, w, t));
+            }
+            return;
+        }
         if (g.shifted) {
             for (int j = 0; j < Cols; ++j) {
-                const double *x = column[j] + g.b;
-                for (int c = 0; c < N; ++c) t[c] = _mm512_maskz_loadu_pd(g.has[c], x + g.shift[c]);
-                _mm512_mask_storeu_pd(d[j] + g.k, g.out, sum<K, N>(g, w, t));
+                const double *x = column[j] + f.b;
+                for (int c = 0; c < N; ++c) t[c] = _mm512_maskz_loadu_pd(f.has[c], x + f.shift[c]);
+                _mm512_mask_storeu_pd(d[j] + f.k, f.out, sum<K, N>(f.has, w, t));
             }
             return;
         }
         __m512i p[N];
         for (int c = 0; c < N; ++c) p[c] = _mm512_load_si512((const void *)g.index[c]);
         for (int j = 0; j < Cols; ++j) {
-            const double *x = column[j] + g.b;
+            const double *x = column[j] + f.b;
             __m512d r[Regs];
-            for (int i = 0; i < Regs; ++i) r[i] = _mm512_maskz_loadu_pd(g.load[i], x + 8 * i);
-            for (int c = 0; c < N; ++c) t[c] = pick<Regs>(p[c], g.upper[c], r);
-            _mm512_mask_storeu_pd(d[j] + g.k, g.out, sum<K, N>(g, w, t));
+            for (int i = 0; i < Regs; ++i) r[i] = _mm512_maskz_loadu_pd(f.load[i], x + 8 * i);
+            for (int c = 0; c < N; ++c) t[c] = pick<Regs>(p[c], f.upper[c], r);
+            _mm512_mask_storeu_pd(d[j] + f.k, f.out, sum<K, N>(f.has, w, t));
         }
+    }
+
+    // Lanes C..7 of lo, then lanes 0..C-1 of hi.
+    template <int C>
+    static BOXLERP_INLINE __m512d along(__m512d lo, __m512d hi) {
+        return _mm512_castsi512_pd(_mm512_alignr_epi64(_mm512_castpd_si512(hi), _mm512_castpd_si512(lo), C));
     }
 
     // The column's line kAhead samples on asked for.
@@ -216,14 +288,19 @@ struct GroupPass<Avx512Lane> {
 #endif
     }
 
-    // Groups 0..n-1 for planes p0..p1-1 of nCols columns, kCols at a time.
-    template <TapKind K, int Taps, int Regs>
+    // Groups 0..n-1 for planes p0..p1-1 of nCols columns, kCols at a time;
+    // with Runs, runs take their own form (else the shifted one). Groups
+    // without runs are applied without its branch and carried registers:
+    // beside them, x0.37 measured 15-20% slower where its input streams
+    // from memory.
+    template <TapKind K, int Taps, int Regs, bool Runs>
     static void applyAll(const ResizeJob &job, const Group *groups, int32_t n, const double *src, int32_t p0,
                          int32_t p1, int32_t nCols, int32_t k0, int32_t k1, double *strip, ptrdiff_t stripPlane) {
         const ptrdiff_t ls = k1 - k0, inPlane = (ptrdiff_t)job.inRows * job.inCols;
         for (int32_t p = p0; p < p1; ++p) {
             const double *column[kCols];
             double *d[kCols];
+            __m512d carry[kCols];
             for (int32_t j = 0; j < nCols;) {
                 const int32_t cols = nCols - j >= kCols ? kCols : 1;
                 for (int q = 0; q < cols; ++q, ++j) {
@@ -231,9 +308,9 @@ struct GroupPass<Avx512Lane> {
                     d[q] = strip + (p - p0) * stripPlane + j * ls - k0;
                 }
                 if (cols == kCols)
-                    for (int32_t i = 0; i < n; ++i) apply<K, Taps, Regs, kCols>(groups[i], column, d);
+                    for (int32_t i = 0; i < n; ++i) apply<K, Taps, Regs, Runs, kCols>(groups[i], column, d, carry);
                 else
-                    for (int32_t i = 0; i < n; ++i) apply<K, Taps, Regs, 1>(groups[i], column, d);
+                    for (int32_t i = 0; i < n; ++i) apply<K, Taps, Regs, Runs, 1>(groups[i], column, d, carry);
             }
         }
     }
@@ -243,26 +320,30 @@ struct GroupPass<Avx512Lane> {
     static void applyLongest(const ResizeJob &job, const Group *groups, int32_t n, const double *src, int32_t p0,
                              int32_t p1, int32_t nCols, int32_t k0, int32_t k1, double *strip, ptrdiff_t stripPlane) {
         int32_t taps = 0, regs = 2;
+        bool runs = false;
         for (int32_t i = 0; i < n; ++i) {
             if (groups[i].taps > taps) taps = groups[i].taps;
             if (groups[i].regs > regs) regs = groups[i].regs;
+            runs = runs || groups[i].run;
         }
-        if (regs == 2) applyTaps<K, 2>(taps, job, groups, n, src, p0, p1, nCols, k0, k1, strip, stripPlane);
-        else applyTaps<K, 4>(taps, job, groups, n, src, p0, p1, nCols, k0, k1, strip, stripPlane);
+        // A run reads at most 8 + 3 samples from b: two registers.
+        if (regs == 2 && runs) applyTaps<K, 2, true>(taps, job, groups, n, src, p0, p1, nCols, k0, k1, strip, stripPlane);
+        else if (regs == 2) applyTaps<K, 2, false>(taps, job, groups, n, src, p0, p1, nCols, k0, k1, strip, stripPlane);
+        else applyTaps<K, 4, false>(taps, job, groups, n, src, p0, p1, nCols, k0, k1, strip, stripPlane);
     }
 
-    template <TapKind K, int Regs>
+    template <TapKind K, int Regs, bool Runs>
     static void applyTaps(int32_t taps, const ResizeJob &job, const Group *groups, int32_t n, const double *src,
                           int32_t p0, int32_t p1, int32_t nCols, int32_t k0, int32_t k1, double *strip,
                           ptrdiff_t stripPlane) {
         if (K == kLerpTaps || taps == 2)
-            applyAll<K, 2, Regs>(job, groups, n, src, p0, p1, nCols, k0, k1, strip, stripPlane);
+            applyAll<K, 2, Regs, Runs>(job, groups, n, src, p0, p1, nCols, k0, k1, strip, stripPlane);
         else if (taps == 1)
-            applyAll<K, 1, Regs>(job, groups, n, src, p0, p1, nCols, k0, k1, strip, stripPlane);
+            applyAll<K, 1, Regs, Runs>(job, groups, n, src, p0, p1, nCols, k0, k1, strip, stripPlane);
         else if (taps == 3)
-            applyAll<K, 3, Regs>(job, groups, n, src, p0, p1, nCols, k0, k1, strip, stripPlane);
+            applyAll<K, 3, Regs, Runs>(job, groups, n, src, p0, p1, nCols, k0, k1, strip, stripPlane);
         else
-            applyAll<K, kMaxTaps, Regs>(job, groups, n, src, p0, p1, nCols, k0, k1, strip, stripPlane);
+            applyAll<K, kMaxTaps, Regs, Runs>(job, groups, n, src, p0, p1, nCols, k0, k1, strip, stripPlane);
     }
 
     // Row block k0..k1-1 of planes p0..p1-1 at once: plane p of the strip
@@ -283,6 +364,7 @@ struct GroupPass<Avx512Lane> {
             const int32_t kEnd = k + n * kOutputs < k1 ? k + n * kOutputs : k1;
             // Each group's own end is the block's (k1): only the last is short.
             for (int32_t i = 0; i < n; ++i) setUp<K>(job.rows, k + i * kOutputs, k1, job.inRows, &groups[i]);
+            chain(groups, n);
             applyLongest<K>(job, groups, n, src, p0, p1, nCols, k0, k1, strip, stripPlane);
             k = kEnd;
         }

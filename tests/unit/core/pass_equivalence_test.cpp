@@ -597,6 +597,11 @@ TEST(PassEquivalence, EachFirstPassGivesTheBits) {
         {kGroupedPass, {100, 9, 170, 9, 1}, 0},
         {kGroupedPass, {1000, 9, 999, 9, 2}, 101},  // shifted groups: loads, no picks
         {kGroupedPass, {1000, 6, 1003, 7, 1}, 0},   // shifted enlarging groups, 4 + 2 columns
+        // Runs of shifted groups, each taking the register before it, on
+        // columns that start between registers; the last run's second
+        // register ends past its column (the last one past the array).
+        {kGroupedPass, {1001, 5, 1000, 4, 2}, 0},
+        {kGroupedPass, {3001, 5, 2990, 3, 1}, 0},  // runs broken by groups that pick, every 270 rows
         {kGroupedPass, {64, 3, 128, 3, 2}, 0},      // by two, forced past the doubling pass
         {kGroupedPass, {20000, 5, 19997, 3, 1}, 0},  // groups above their cap: set up per block
         {kGroupedPass, {20000, 3, 27001, 2, 2}, 3001},
