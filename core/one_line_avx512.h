@@ -11,15 +11,13 @@
 #include <stdint.h>
 
 #include "lanes.h"
+#include "one_line_avx.h"
 #include "table_walk.h"
 
 namespace {
 
 #if defined(BOXLERP_LANE_AVX512)
 #define BOXLERP_HAVE_ONE_LINE_AVX512 1
-
-// Outputs whose positions are added a block ahead of their sums.
-static const int32_t kLineBlock = 64;
 
 // Sample i[l] of lane l's window: w0, w1 for lanes 0-3 and, with kHalves,
 // v0, v1 for lanes 4-7.
@@ -50,78 +48,66 @@ static BOXLERP_INLINE __m512d pickSlot(__m512d w0, __m512d w1, __m512d v0, __m51
 // samples before the line's end or sooner); output 0 and the rest go to
 // the general walk, from the positions the groups reached. The unit table
 // is the one weight 1; the caller checks it.
+template <int S, bool kHalves>
+struct EightSums {
+    const double *x;
+    double *b;
+    __m512d vRatio, vMinPiece, vIndexBias;
+    __m512d slotBelow[S + 1];  // whole slot t is a piece where n > t - 0.5
+    BOXLERP_INLINE void operator()(const double *at, int32_t k) const {
+        const __m512i one = _mm512_set1_epi64(1);
+        // The lane whose slot 0 starts each lane's window.
+        const __m512i toFirst = kHalves ? _mm512_set_epi64(4, 4, 4, 4, 0, 0, 0, 0) : _mm512_setzero_si512();
+        const __m512d from = _mm512_load_pd(at), to = _mm512_loadu_pd(at + 1);
+        // 2^52 + b0 and 2^52 + b1, rounded up and down: exact, and their low
+        // bits are the samples' indices.
+        const __m512d first = _mm512_add_round_pd(from, vIndexBias, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
+        const __m512d last = _mm512_add_round_pd(to, vIndexBias, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+        const __m512d b0 = _mm512_sub_pd(first, vIndexBias), b1 = _mm512_sub_pd(last, vIndexBias);
+        const __m512d d = _mm512_sub_pd(b0, from), e = _mm512_sub_pd(to, b1), n = _mm512_sub_pd(b1, b0);
+        const __m512i firstBits = _mm512_castpd_si512(first);
+        const __m512i base = _mm512_permutexvar_epi64(toFirst, firstBits);
+        const int32_t lo = _mm_cvtsi128_si32(_mm512_castsi512_si128(firstBits)) - 1;
+        const __m512d w0 = _mm512_loadu_pd(x + lo), w1 = _mm512_loadu_pd(x + lo + 8);
+        __m512d v0 = w0, v1 = w1;
+        if (kHalves) {
+            const int32_t hi = _mm_cvtsi128_si32(_mm512_extracti32x4_epi32(firstBits, 2)) - 1;
+            v0 = _mm512_loadu_pd(x + hi), v1 = _mm512_loadu_pd(x + hi + 8);
+        }
+        // Slot 0's index in each lane's window; the permutes read its low four bits.
+        __m512i idx = _mm512_sub_epi64(firstBits, base);
+        const __m512i tailIdx = _mm512_add_epi64(_mm512_sub_epi64(_mm512_castpd_si512(last), base), one);
+        __m512d acc = _mm512_setzero_pd();
+        acc = _mm512_mask_add_pd(acc, _mm512_cmp_pd_mask(d, vMinPiece, _CMP_GT_OQ),
+                                 _mm512_mul_pd(_mm512_mul_pd(d, vRatio), pickSlot<kHalves>(w0, w1, v0, v1, idx)), acc);
+        for (int t = 1; t <= S; ++t) {
+            idx = _mm512_add_epi64(idx, one);
+            acc = _mm512_mask_add_pd(acc, _mm512_cmp_pd_mask(n, slotBelow[t], _CMP_GT_OQ),
+                                     _mm512_mul_pd(vRatio, pickSlot<kHalves>(w0, w1, v0, v1, idx)), acc);
+        }
+        acc = _mm512_mask_add_pd(acc, _mm512_cmp_pd_mask(e, vMinPiece, _CMP_GT_OQ),
+                                 _mm512_mul_pd(_mm512_mul_pd(e, vRatio), pickSlot<kHalves>(w0, w1, v0, v1, tailIdx)),
+                                 acc);
+        _mm512_storeu_pd(b + k, acc);
+    }
+};
+
 template <int S, bool kHalves, class Sink>
 void oneLineAreaAvx512(Sink &sink, int32_t inLen, int32_t outLen) {
-    const double *const x = sink.x;
-    double *const b = sink.b;
     WalkState w = walkStart(inLen, outLen, false);
     walkAreaOutputs(inLen, w, 0, 1, sink);
     sink.finish(1);
-    const __m512d vRatio = _mm512_set1_pd(w.ratio), vMinPiece = _mm512_set1_pd(kMinPiece);
-    // Whole slot t is a piece where n > t - 0.5.
-    __m512d slotBelow[S + 1];
-    for (int t = 1; t <= S; ++t) slotBelow[t] = _mm512_set1_pd((double)t - 0.5);
-    // The lane whose slot 0 starts each lane's window.
-    const __m512i toFirst = kHalves ? _mm512_set_epi64(4, 4, 4, 4, 0, 0, 0, 0) : _mm512_setzero_si512();
-    const __m512i one = _mm512_set1_epi64(1);
-    const __m512d vIndexBias = _mm512_set1_pd(0x1p52);
-    const double lastEnd = (double)inLen - 16.0;
-    // Two blocks of positions: at[k] the start of output j + k, at[k + 1]
-    // its end; the sums of one block are made while the next one's
-    // positions are added.
-    alignas(64) double blocks[2][kLineBlock + 8];
-    double *at = blocks[0], *ahead = blocks[1];
-    double end = w.end;
-    at[0] = w.start;
-    at[1] = end;
-    for (int32_t k = 2; k <= kLineBlock; ++k) at[k] = end = end + w.step;
-    int32_t j = 1;
-    for (;;) {
-        const int32_t m = outLen - j >= kLineBlock ? kLineBlock : (outLen - j) & ~7;
-        ahead[0] = end;
-        int32_t g = 0;
-        for (; g < m && at[g + 8] <= lastEnd; g += 8) {
-            for (int l = 1; l <= 8; ++l) ahead[g + l] = end = end + w.step;
-            const __m512d from = _mm512_load_pd(at + g), to = _mm512_loadu_pd(at + g + 1);
-            // 2^52 + b0 and 2^52 + b1, rounded up and down: exact, and their
-            // low bits are the samples' indices.
-            const __m512d first = _mm512_add_round_pd(from, vIndexBias, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
-            const __m512d last = _mm512_add_round_pd(to, vIndexBias, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
-            const __m512d b0 = _mm512_sub_pd(first, vIndexBias), b1 = _mm512_sub_pd(last, vIndexBias);
-            const __m512d d = _mm512_sub_pd(b0, from), e = _mm512_sub_pd(to, b1), n = _mm512_sub_pd(b1, b0);
-            const __m512i firstBits = _mm512_castpd_si512(first);
-            const int32_t lo = _mm_cvtsi128_si32(_mm512_castsi512_si128(firstBits)) - 1;
-            // Slot 0 of lane 0 (or 4) is the first sample of each lane's window.
-            const __m512i base = _mm512_permutexvar_epi64(toFirst, firstBits);
-            const __m512d w0 = _mm512_loadu_pd(x + lo), w1 = _mm512_loadu_pd(x + lo + 8);
-            __m512d v0 = w0, v1 = w1;
-            if (kHalves) {
-                const int32_t hi = _mm_cvtsi128_si32(_mm512_extracti32x4_epi32(firstBits, 2)) - 1;
-                v0 = _mm512_loadu_pd(x + hi), v1 = _mm512_loadu_pd(x + hi + 8);
-            }
-            __m512i idx = _mm512_sub_epi64(firstBits, base);  // slot 0; the permutes read the low four bits
-            __m512d acc = _mm512_setzero_pd();
-            acc = _mm512_mask_add_pd(acc, _mm512_cmp_pd_mask(d, vMinPiece, _CMP_GT_OQ),
-                                     _mm512_mul_pd(_mm512_mul_pd(d, vRatio), pickSlot<kHalves>(w0, w1, v0, v1, idx)), acc);
-            for (int t = 1; t <= S; ++t) {
-                idx = _mm512_add_epi64(idx, one);
-                acc = _mm512_mask_add_pd(acc, _mm512_cmp_pd_mask(n, slotBelow[t], _CMP_GT_OQ),
-                                         _mm512_mul_pd(vRatio, pickSlot<kHalves>(w0, w1, v0, v1, idx)), acc);
-            }
-            acc = _mm512_mask_add_pd(acc, _mm512_cmp_pd_mask(e, vMinPiece, _CMP_GT_OQ),
-                                     _mm512_mul_pd(_mm512_mul_pd(e, vRatio), pickSlot<kHalves>(w0, w1, v0, v1, _mm512_add_epi64(_mm512_sub_epi64(_mm512_castpd_si512(last), base), one))),
-                                     acc);
-            _mm512_storeu_pd(b + j + g, acc);
-        }
-        j += g;
-        if (g < kLineBlock) {
-            w.start = at[g];
-            w.end = at[g + 1];
-            break;
-        }
-        double *const t = at;
-        at = ahead, ahead = t;
-    }
+    EightSums<S, kHalves> sums;
+    sums.x = sink.x;
+    sums.b = sink.b;
+    sums.vRatio = _mm512_set1_pd(w.ratio);
+    sums.vMinPiece = _mm512_set1_pd(kMinPiece);
+    sums.vIndexBias = _mm512_set1_pd(0x1p52);
+    for (int t = 1; t <= S; ++t) sums.slotBelow[t] = _mm512_set1_pd((double)t - 0.5);
+    // Each window, of 16 samples from one that starts below the group's
+    // last footprint, lies in the line while that footprint ends at or
+    // below this.
+    const int32_t j = eachGroupAhead<8>(w, 1, outLen, (double)inLen - 16.0, sums);
     sink.k = j;
     sink.acc = 0.0;
     walkAreaOutputs(inLen, w, j, outLen, sink);
