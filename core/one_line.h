@@ -2,7 +2,8 @@
 // length) or of one column made one column (a column vector): the walk of
 // the long dimension's table feeds the sums directly, and no table or
 // strip is made (oneRow, oneColumn). Where the kernel has AVX, four
-// outputs are made side by side between the line's ends (one_line_avx.h).
+// outputs are made side by side between the line's ends (one_line_avx.h),
+// eight where it has AVX-512 (one_line_avx512.h).
 // Part of the kernel (resize_kernel.h): internal linkage, compiled after
 // the kernel's instruction set has been enabled.
 #ifndef BOXLERP_ONE_LINE_H
@@ -105,10 +106,12 @@ void oneLineHalving(Sink &sink, int32_t outLen) {
 }
 
 // A shrink of one row or one column: by two on every kernel with lanes
-// (oneLineHalving); eight outputs at a time where the kernel has AVX-512
-// and the step fits its windows (one_line_avx512.h), four where it has AVX
-// and an output's whole pieces fit the slots (one_line_avx.h); else the
-// walk. The caller finishes the sums.
+// (oneLineHalving); where the kernel has AVX-512, eight outputs at a time
+// from windows where the step fits them (below 3.75) and from loads per
+// lane up to 14 whole pieces an output (one_line_avx512.h); where it has
+// AVX, four at a time up to 7 (one_line_avx.h), which measured faster
+// than the eight loads per lane up to 3; else the walk. The caller
+// finishes the sums.
 template <class L, class Sink>
 void oneLineArea(Sink &sink, int32_t inLen, int32_t outLen) {
     // The unit table is the one weight 1.
@@ -126,6 +129,10 @@ void oneLineArea(Sink &sink, int32_t inLen, int32_t outLen) {
     }
 #endif
     if (slots <= 3) return oneLineAreaAvx<1>(sink, inLen, outLen);
+#if defined(BOXLERP_HAVE_ONE_LINE_AVX512)
+    if (slots <= 6) return oneLineAreaAvx512Wide<1>(sink, inLen, outLen);
+    if (slots <= 14) return oneLineAreaAvx512Wide<2>(sink, inLen, outLen);
+#endif
     if (slots <= 7) return oneLineAreaAvx<2>(sink, inLen, outLen);
 #endif
     walkArea(inLen, outLen, sink);

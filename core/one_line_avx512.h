@@ -112,6 +112,72 @@ void oneLineAreaAvx512(Sink &sink, int32_t inLen, int32_t outLen) {
     sink.acc = 0.0;
     walkAreaOutputs(inLen, w, j, outLen, sink);
 }
+
+// The sums of eight outputs side by side for longer steps, whose
+// footprints do not fit the windows: as the four-lane form makes them,
+// lane l loading 8 * NB samples from the one before its footprint on and a
+// transpose (8 by 8, NB times) making slot t of every lane. The last
+// partial piece is one of the slots too (sample b1 is slot n + 1), so it
+// takes no loads of its own: slot t adds its sample with the whole pieces'
+// weight where t <= n, with the last partial piece's where t = n + 1 and
+// that piece is longer than kMinPiece, and is left out of the sum
+// elsewhere. So an output's whole pieces and its last partial one must lie
+// within the slots: n + 1 < 8 * NB, which maxWholePieces bounds.
+template <int NB>
+struct EightWideSums {
+    const double *x;
+    double *b;
+    __m512d vRatio, vMinPiece;
+    __m512d slotBelow[8 * NB];  // t - 0.5: whole slot t is a piece where n > t - 0.5
+    __m512d slotAfter[8 * NB];  // t - 1: slot t holds sample b1 where n = t - 1
+    BOXLERP_INLINE void operator()(const double *at, int32_t k) const {
+        const __m512d from = _mm512_load_pd(at), to = _mm512_loadu_pd(at + 1);
+        const __m512d b0 = _mm512_roundscale_pd(from, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
+        const __m512d b1 = _mm512_roundscale_pd(to, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+        const __m512d d = _mm512_sub_pd(b0, from), e = _mm512_sub_pd(to, b1), n = _mm512_sub_pd(b1, b0);
+        alignas(32) int32_t first[8];
+        _mm256_store_si256((__m256i *)first, _mm512_cvttpd_epi32(b0));
+        __m512d slot[8 * NB];
+        for (int q = 0; q < NB; ++q) {
+            for (int l = 0; l < 8; ++l) slot[8 * q + l] = _mm512_loadu_pd(x + first[l] - 1 + 8 * q);
+            Avx512Lane::transpose(slot + 8 * q);
+        }
+        const __mmask8 hasLast = _mm512_cmp_pd_mask(e, vMinPiece, _CMP_GT_OQ);
+        const __m512d lastWeight = _mm512_mul_pd(e, vRatio);
+        __m512d acc = _mm512_setzero_pd();
+        acc = _mm512_mask_add_pd(acc, _mm512_cmp_pd_mask(d, vMinPiece, _CMP_GT_OQ),
+                                 _mm512_mul_pd(_mm512_mul_pd(d, vRatio), slot[0]), acc);
+        for (int t = 1; t < 8 * NB; ++t) {
+            const __mmask8 whole = _mm512_cmp_pd_mask(n, slotBelow[t], _CMP_GT_OQ);
+            const __mmask8 isLast = hasLast & _mm512_cmp_pd_mask(n, slotAfter[t], _CMP_EQ_OQ);
+            const __m512d weight = _mm512_mask_blend_pd(isLast, vRatio, lastWeight);
+            acc = _mm512_mask_add_pd(acc, whole | isLast, _mm512_mul_pd(weight, slot[t]), acc);
+        }
+        _mm512_storeu_pd(b + k, acc);
+    }
+};
+
+template <int NB, class Sink>
+void oneLineAreaAvx512Wide(Sink &sink, int32_t inLen, int32_t outLen) {
+    WalkState w = walkStart(inLen, outLen, false);
+    walkAreaOutputs(inLen, w, 0, 1, sink);
+    sink.finish(1);
+    EightWideSums<NB> sums;
+    sums.x = sink.x;
+    sums.b = sink.b;
+    sums.vRatio = _mm512_set1_pd(w.ratio);
+    sums.vMinPiece = _mm512_set1_pd(kMinPiece);
+    for (int t = 1; t < 8 * NB; ++t) {
+        sums.slotBelow[t] = _mm512_set1_pd((double)t - 0.5);
+        sums.slotAfter[t] = _mm512_set1_pd((double)t - 1.0);
+    }
+    // Lane 7 starts below the group's last end and loads up to sample
+    // b0 + 8 * NB - 2 <= start + 8 * NB - 1.
+    const int32_t j = eachGroupAhead<8>(w, 1, outLen, (double)inLen - 8.0 * NB, sums);
+    sink.k = j;
+    sink.acc = 0.0;
+    walkAreaOutputs(inLen, w, j, outLen, sink);
+}
 #endif
 
 }  // namespace
