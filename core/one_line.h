@@ -2,7 +2,8 @@
 // length) or of one column made one column (a column vector): the walk of
 // the long dimension's table feeds the sums directly, and no table or
 // strip is made (oneRow, oneColumn). Where the kernel has AVX, four
-// outputs are made side by side between the line's ends (one_line_avx.h).
+// outputs are made side by side between the line's ends (one_line_avx.h),
+// eight where it has AVX-512 (one_line_avx512.h).
 // Part of the kernel (resize_kernel.h): internal linkage, compiled after
 // the kernel's instruction set has been enabled.
 #ifndef BOXLERP_ONE_LINE_H
@@ -14,6 +15,7 @@
 #include "kernels.h"
 #include "lanes.h"
 #include "one_line_avx.h"
+#include "one_line_avx512.h"
 #include "table_walk.h"
 
 namespace {
@@ -79,17 +81,58 @@ struct OneColumnSink {
     }
 };
 
-// A shrink of one row or one column: four outputs at a time where the
-// kernel has AVX and an output's whole pieces fit the slots
-// (one_line_avx.h), else the walk; the caller finishes the sums.
-template <class Sink>
+// A shrink of one row or one column by exactly two, kWidth outputs at a
+// time: output k is samples 2k and 2k + 1, each of the walk's one weight
+// 0.5 (a whole step makes no partial piece), summed from +0 in that order
+// as the walk's shortcut gives them. No position is added, so nothing
+// holds the outputs in a chain. As in the forms of one_line_avx.h, a
+// row's +0 + 1 * x is taken as x and a column's +0 + 1 * sum as the sum;
+// the unit table is that one weight of 1, and the caller checks it.
+template <class L, class Sink>
+void oneLineHalving(Sink &sink, int32_t outLen) {
+    typedef typename L::V V;
+    const double *const x = sink.x;
+    double *const b = sink.b;
+    const double w = walkRatio(2 * outLen, outLen);
+    const V wv = L::splat(w);
+    int32_t k = 0;
+    for (; outLen - k >= L::kWidth; k += L::kWidth) {
+        V xe, xo;
+        pairSplit<L>(L::loadu(x + 2 * (ptrdiff_t)k), L::loadu(x + 2 * (ptrdiff_t)k + L::kWidth), &xe, &xo);
+        L::storeu(b + k, pairOrder<L>(twoPieceSum<L>(wv, xe, xo)));
+    }
+    for (; k < outLen; ++k) b[k] = twoPieceSum<ScalarLane>(w, x[2 * (ptrdiff_t)k], x[2 * (ptrdiff_t)k + 1]);
+    sink.k = outLen;
+}
+
+// A shrink of one row or one column: by two on every kernel with lanes
+// (oneLineHalving); where the kernel has AVX-512, eight outputs at a time
+// from windows where the step fits them (below 3.75) and from loads per
+// lane up to 14 whole pieces an output (one_line_avx512.h); where it has
+// AVX, four at a time up to 7 (one_line_avx.h), which measured faster
+// than the eight loads per lane up to 3; else the walk. The caller
+// finishes the sums.
+template <class L, class Sink>
 void oneLineArea(Sink &sink, int32_t inLen, int32_t outLen) {
-#if defined(BOXLERP_HAVE_ONE_LINE_AVX)
     // The unit table is the one weight 1.
-    const int32_t slots = outLen > 0 && sink.unitHasPiece && sink.unitWeight == 1.0
-                              ? maxWholePieces(inLen, outLen)
-                              : 2147483647;
+    const bool unit = sink.unitHasPiece && sink.unitWeight == 1.0;
+    if (L::kWidth > 1 && unit && shrinksByTwo(inLen, outLen)) return oneLineHalving<L>(sink, outLen);
+#if defined(BOXLERP_HAVE_ONE_LINE_AVX)
+    const int32_t slots = outLen > 0 && unit ? maxWholePieces(inLen, outLen) : 2147483647;
+#if defined(BOXLERP_HAVE_ONE_LINE_AVX512)
+    if (slots <= 3 && footprintsFitWindow(inLen, outLen, 8, 16))
+        return oneLineAreaAvx512<1, false>(sink, inLen, outLen);
+    if (slots <= 3 && footprintsFitWindow(inLen, outLen, 4, 16)) {
+        if (slots <= 1) return oneLineAreaAvx512<1, true>(sink, inLen, outLen);
+        if (slots <= 2) return oneLineAreaAvx512<2, true>(sink, inLen, outLen);
+        return oneLineAreaAvx512<3, true>(sink, inLen, outLen);
+    }
+#endif
     if (slots <= 3) return oneLineAreaAvx<1>(sink, inLen, outLen);
+#if defined(BOXLERP_HAVE_ONE_LINE_AVX512)
+    if (slots <= 6) return oneLineAreaAvx512Wide<1>(sink, inLen, outLen);
+    if (slots <= 14) return oneLineAreaAvx512Wide<2>(sink, inLen, outLen);
+#endif
     if (slots <= 7) return oneLineAreaAvx<2>(sink, inLen, outLen);
 #endif
     walkArea(inLen, outLen, sink);
@@ -98,7 +141,7 @@ void oneLineArea(Sink &sink, int32_t inLen, int32_t outLen) {
 // One line of inLen samples made outLen, into a sink that forms each
 // result from the walk's records as the two passes would: four outputs at
 // a time where the kernel has AVX, else the walk.
-template <class Sink>
+template <class L, class Sink>
 void oneLine(Sink &sink, int32_t inLen, int32_t outLen) {
     if (outLen > inLen && inLen > 0) {
 #if defined(BOXLERP_HAVE_ONE_LINE_AVX)
@@ -106,21 +149,21 @@ void oneLine(Sink &sink, int32_t inLen, int32_t outLen) {
 #endif
         walkLerp(inLen, outLen, sink);
     } else {
-        if (outLen <= inLen) oneLineArea(sink, inLen, outLen);
+        if (outLen <= inLen) oneLineArea<L>(sink, inLen, outLen);
         sink.finish(outLen);  // an empty line: +0 throughout
     }
 }
 
 // Each plane's line of inLen samples made outLen through sink, whose
 // unit table is already set.
-template <class Sink>
+template <class L, class Sink>
 void eachPlaneLine(const ResizeJob &job, Sink sink, int32_t inLen, int32_t outLen) {
     for (int32_t p = 0; p < job.nPlanes; ++p) {
         sink.x = job.src + (ptrdiff_t)p * inLen;
         sink.b = job.dst + (ptrdiff_t)p * outLen;
         sink.k = 0;
         sink.acc = 0.0;
-        oneLine(sink, inLen, outLen);
+        oneLine<L>(sink, inLen, outLen);
     }
 }
 
@@ -129,22 +172,24 @@ void eachPlaneLine(const ResizeJob &job, Sink sink, int32_t inLen, int32_t outLe
 // by plane, and no table or strip is made. A long row vector's table
 // would be more bytes than the row (12 bytes per output and 8 per piece,
 // against 8 per sample), and it would be written and read back.
-inline void oneRow(const ResizeJob &job) {
+template <class L>
+void oneRow(const ResizeJob &job) {
     const Span r = job.rows.span[0];
     OneRowSink sink;
     sink.unitWeight = job.rows.weight[r.weightAt];
     sink.unitHasPiece = r.count > 0;
-    eachPlaneLine(job, sink, job.inCols, job.outCols);
+    eachPlaneLine<L>(job, sink, job.inCols, job.outCols);
 }
 
 // An array of one column made one column (a column vector, as signals are
 // often held): the same, the rows' walk feeding the first pass's sums,
 // each then taken through the columns' unit table (its one
 // piece: OneColumnSink).
-inline void oneColumn(const ResizeJob &job) {
+template <class L>
+void oneColumn(const ResizeJob &job) {
     OneColumnSink sink;
     sink.unitWeight = job.cols.weight[job.cols.span[0].weightAt];
-    eachPlaneLine(job, sink, job.inRows, job.outRows);
+    eachPlaneLine<L>(job, sink, job.inRows, job.outRows);
 }
 
 }  // namespace

@@ -31,6 +31,44 @@ static BOXLERP_INLINE __m256d splatAtRunTime(double x) {
     return _mm256_set1_pd(x);
 }
 
+// Outputs whose positions are added a block ahead of their sums.
+static const int32_t kAheadBlock = 64;
+
+// The groups of kLanes outputs of a shrink from output j on, each made by
+// group(at, k): at[0] is output k's start and at[1 + l] the end of output
+// k + l. The positions are the walk's own, added one by one, but a block
+// ahead of the groups: the additions are the one chain a line cannot share
+// out, and with the sums of a block made while the next block's positions
+// are added, nothing else waits on it. Groups are made while their last
+// footprint ends at or below lastEnd (positions only grow); returns the
+// first output not made, with w left at it.
+template <int kLanes, class Group>
+BOXLERP_INLINE int32_t eachGroupAhead(WalkState &w, int32_t j, int32_t outLen, double lastEnd, Group &group) {
+    alignas(64) double blocks[2][kAheadBlock + 8];
+    double *at = blocks[0], *ahead = blocks[1];
+    double end = w.end;
+    at[0] = w.start;
+    at[1] = end;
+    for (int32_t k = 2; k <= kAheadBlock; ++k) at[k] = end = end + w.step;
+    for (;;) {
+        const int32_t m = outLen - j >= kAheadBlock ? kAheadBlock : (outLen - j) / kLanes * kLanes;
+        ahead[0] = end;
+        int32_t g = 0;
+        for (; g < m && at[g + kLanes] <= lastEnd; g += kLanes) {
+            for (int l = 1; l <= kLanes; ++l) ahead[g + l] = end = end + w.step;
+            group(at + g, j + g);
+        }
+        j += g;
+        if (g < kAheadBlock) {
+            w.start = at[g];
+            w.end = at[g + 1];
+            return j;
+        }
+        double *const t = at;
+        at = ahead, ahead = t;
+    }
+}
+
 // A shrink of one row or one column, four outputs side by side, one per
 // lane. The walk output by output measured two to three times the row's
 // reads: the count of whole pieces changes from output to output (two or
@@ -85,32 +123,15 @@ static BOXLERP_INLINE void loadSlots(const double *x, const int32_t *first, __m2
     }
 }
 
-template <int NB, class Sink>
-void oneLineAreaAvx(Sink &sink, int32_t inLen, int32_t outLen) {
-    const double *const x = sink.x;
-    double *const b = sink.b;
-    WalkState w = walkStart(inLen, outLen, false);
-    walkAreaOutputs(inLen, w, 0, 1, sink);
-    sink.finish(1);
-    const __m256d vRatio = _mm256_set1_pd(w.ratio);
-    const __m256d vMinPiece = splatAtRunTime(kMinPiece), vZero = _mm256_setzero_pd();
-    // Whole slot t is a piece where n > t - 0.5.
-    __m256d slotBelow[4 * NB];
-    for (int t = 1; t < 4 * NB; ++t) slotBelow[t] = splatAtRunTime((double)t - 0.5);
-    // Every read of a group lies in the line while its last footprint
-    // ends at or below this: lane 3 starts below it, loads up to sample
-    // b0 + 4 * NB - 2 <= start + 4 * NB - 1, and reads sample b1 <= end.
-    const double lastEnd = (double)inLen - 4.0 * NB;
-    int32_t j = 1;
-    for (; j + 4 <= outLen; j += 4) {
-        // The four footprints as the walk advances through them.
-        WalkState next = w;
-        double start[4], end[4];
-        for (int l = 0; l < 4; ++l) start[l] = next.start, end[l] = next.end, advanceArea(next);
-        if (!(end[3] <= lastEnd)) break;  // positions only grow: the rest to the walk
-        w = next;
-        const __m256d from = _mm256_set_pd(start[3], start[2], start[1], start[0]);
-        const __m256d to = _mm256_set_pd(end[3], end[2], end[1], end[0]);
+// The sums of four outputs side by side, from their footprints.
+template <int NB>
+struct FourSums {
+    const double *x;
+    double *b;
+    __m256d vRatio, vMinPiece;
+    __m256d slotBelow[4 * NB];  // whole slot t is a piece where n > t - 0.5
+    BOXLERP_INLINE void operator()(const double *at, int32_t k) const {
+        const __m256d from = _mm256_load_pd(at), to = _mm256_loadu_pd(at + 1);
         const __m256d b0 = _mm256_round_pd(from, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
         const __m256d b1 = _mm256_round_pd(to, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
         const __m256d d = _mm256_sub_pd(b0, from), e = _mm256_sub_pd(to, b1), n = _mm256_sub_pd(b1, b0);
@@ -122,7 +143,7 @@ void oneLineAreaAvx(Sink &sink, int32_t inLen, int32_t outLen) {
         const __m256d tail = _mm256_insertf128_pd(
             _mm256_castpd128_pd256(_mm_loadh_pd(_mm_load_sd(x + last[0]), x + last[1])),
             _mm_loadh_pd(_mm_load_sd(x + last[2]), x + last[3]), 1);
-        __m256d acc = vZero;
+        __m256d acc = _mm256_setzero_pd();
         acc = _mm256_add_pd(_mm256_and_pd(_mm256_mul_pd(_mm256_mul_pd(d, vRatio), slot[0]),
                                           _mm256_cmp_pd(d, vMinPiece, _CMP_GT_OQ)),
                             acc);
@@ -133,8 +154,25 @@ void oneLineAreaAvx(Sink &sink, int32_t inLen, int32_t outLen) {
         acc = _mm256_add_pd(_mm256_and_pd(_mm256_mul_pd(_mm256_mul_pd(e, vRatio), tail),
                                           _mm256_cmp_pd(e, vMinPiece, _CMP_GT_OQ)),
                             acc);
-        _mm256_storeu_pd(b + j, acc);
+        _mm256_storeu_pd(b + k, acc);
     }
+};
+
+template <int NB, class Sink>
+void oneLineAreaAvx(Sink &sink, int32_t inLen, int32_t outLen) {
+    WalkState w = walkStart(inLen, outLen, false);
+    walkAreaOutputs(inLen, w, 0, 1, sink);
+    sink.finish(1);
+    FourSums<NB> sums;
+    sums.x = sink.x;
+    sums.b = sink.b;
+    sums.vRatio = _mm256_set1_pd(w.ratio);
+    sums.vMinPiece = splatAtRunTime(kMinPiece);
+    for (int t = 1; t < 4 * NB; ++t) sums.slotBelow[t] = splatAtRunTime((double)t - 0.5);
+    // Every read of a group lies in the line while its last footprint
+    // ends at or below this: lane 3 starts below it, loads up to sample
+    // b0 + 4 * NB - 2 <= start + 4 * NB - 1, and reads sample b1 <= end.
+    const int32_t j = eachGroupAhead<4>(w, 1, outLen, (double)inLen - 4.0 * NB, sums);
     sink.k = j;
     sink.acc = 0.0;
     walkAreaOutputs(inLen, w, j, outLen, sink);

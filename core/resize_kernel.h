@@ -110,8 +110,8 @@ struct Kernel {
 
     static void resize(const ResizeJob &job) {
         switch (job.path) {
-        case kOneRowPath: oneRow(job); return;
-        case kOneColumnPath: oneColumn(job); return;
+        case kOneRowPath: oneRow<L>(job); return;
+        case kOneColumnPath: oneColumn<L>(job); return;
         case kBoxPath: BoxPass<L>::run(job); return;
         case kStripPath: strips(job); return;
         }

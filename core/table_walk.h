@@ -137,6 +137,15 @@ static inline int32_t maxWholePieces(int32_t inLen, int32_t outLen) {
     return step < 1e9 ? (int32_t)(step + 0x1p-21) : 2147483647;
 }
 
+// Whether every k consecutive outputs of a shrink of inLen to outLen lie
+// within a window of `window` samples, from the sample before the first
+// one's footprint to the last one's last sample: their footprints span at
+// most k steps plus the rounding of k additions (below 2^-22 each at
+// positions below 2^31), and the sample before adds one.
+static inline bool footprintsFitWindow(int32_t inLen, int32_t outLen, int32_t k, int32_t window) {
+    return (double)k * (walkStep(inLen, outLen) + 0x1p-21) + 1.0 < (double)window;
+}
+
 // Box filter (area) for outLen <= inLen, the general walk, over outputs
 // jBegin..jEnd-1 alone, from w (the state at jBegin), which is left at
 // jEnd. sink.piece(k, i, w) for every piece of input sample i in output k,

@@ -354,4 +354,33 @@ TEST(TableWalk, NoOutputHasMoreWholePiecesThanTheBound) {
     }
 }
 
+// The eight-lane sums of a row (one_line_avx512.h) take k outputs' samples
+// from one window of 16 where footprintsFitWindow says they fit: from the
+// sample before the first one's footprint to the last one's last sample.
+// It holds on lines past 2^26 samples, with steps just inside the bounds
+// (1.875 for eight footprints, 3.75 for four), where the rounding of the
+// additions counts.
+TEST(TableWalk, FootprintsThatFitAWindowLieInIt) {
+    const struct {
+        int32_t inLen, outLen, k;
+    } kCases[] = {{125829080, 67108864, 8}, {125829100, 33554432, 4}, {1874, 1000, 8}, {3749, 1000, 4}};
+    for (const auto &c : kCases) {
+        ASSERT_TRUE(footprintsFitWindow(c.inLen, c.outLen, c.k, 16)) << c.inLen << " to " << c.outLen;
+        WalkState w = walkStart(c.inLen, c.outLen, false);
+        std::vector<int32_t> before(c.k);  // the sample before each of the last k footprints, by output mod k
+        int32_t widest = 0;
+        for (int32_t j = 0; j < c.outLen; ++j, advanceArea(w)) {
+            before[j % c.k] = ceilIndex(w.start) - 1;
+            if (j + 1 >= c.k) {
+                const int32_t span = floorIndex(w.end) - before[(j + 1) % c.k] + 1;
+                if (span > widest) widest = span;
+            }
+        }
+        EXPECT_LE(widest, 16) << c.inLen << " to " << c.outLen;
+        EXPECT_GE(widest, 16) << c.inLen << " to " << c.outLen;  // the bound is tight
+    }
+    EXPECT_FALSE(footprintsFitWindow(1876, 1000, 8, 16));
+    EXPECT_FALSE(footprintsFitWindow(3751, 1000, 4, 16));
+}
+
 }  // namespace

@@ -388,12 +388,16 @@ TEST(PassEquivalence, LinesOfOneSample) {
 }
 
 // A row or a column resized along its length: kernels with AVX make four
-// outputs at a time (a shrink with one slot per possible piece, the missing
-// ones masked) and hand both ends of the line to the walk. Steps of every
-// slot count (just above 1, x0.3, 3.99, 4 to 7.9, and above 8, which the
-// walk takes), whole steps (the walk's shortcut), steps just off whole
-// ones, primes, lines too short for a group, every output count modulo
-// four, empty and single outputs, a long line near 1 and several planes.
+// outputs at a time, AVX-512 eight (a shrink with one slot per possible
+// piece, the missing ones masked), and hand both ends of the line to the
+// walk; a shrink by two takes no slots. Steps of every slot count (just
+// above 1, x0.3, 3.99, 4 to 7.9, 8 to 15 for AVX-512 alone, and above,
+// which the walk takes), steps either side of the bounds of AVX-512's
+// windows of 16 samples (eight footprints below 1.875, four below 3.75),
+// whole steps (the walk's shortcut), steps just off whole ones, primes,
+// lines too short for a group, every output count modulo four and eight,
+// lines across blocks of positions (64 outputs), empty and single outputs,
+// a long line near 1 and several planes.
 // A row's result is formed from +0 + 1 * x, a column's as +0 + 1 * its
 // first pass's output: each case runs both ways.
 TEST(PassEquivalence, LinesResizedAlongGiveTheWalksBits) {
@@ -408,7 +412,10 @@ TEST(PassEquivalence, LinesResizedAlongGiveTheWalksBits) {
         {12289, 4096, 1},  {7919, 2003, 1},     {104729, 31397, 1},  {5, 1, 1},            {5, 2, 1},
         {9, 4, 1},         {13, 4, 1},          {17, 5, 3},          {21, 6, 1},           {31, 9, 1},
         {302, 97, 1},      {303, 98, 1},        {304, 99, 1},        {305, 100, 1},        {7, 0, 1},
-        {7, 1, 1},         {100000, 1, 1},      {1, 1, 2},           {2097152, 2097026, 1},
+        {7, 1, 1},         {100000, 1, 1},      {1, 1, 2},           {2097152, 2097026, 1}, {1874, 1000, 1},
+        {1876, 1000, 1},   {3749, 1000, 1},     {3751, 1000, 2},     {6999, 1000, 1},      {14999, 1000, 1},
+        {15001, 1000, 1},  {91, 65, 1},         {181, 129, 1},       {453, 136, 1},        {457, 137, 2},
+        {1033, 310, 1},    {1100, 139, 1},      {66, 65, 1},         {131, 130, 1},
         // clang-format on
         // Enlarged the same way, four outputs at a time between the repeated
         // ends: x2, just above 1, x1000 (five hundred outputs before sample 0),
