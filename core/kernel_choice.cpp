@@ -42,23 +42,24 @@ bool eightReadSixteen(const Taps &t) {
 }
 
 // In 32-bit code, eight vector registers, where AVX-512 measured faster
-// than AVX on full-width units (Zen 5, both 32-bit builds, whole calls):
-// the first passes without a tile that hold few registers (the halving and
-// doubling passes, the box pass, a row or a column made one: 512x512x200
-// x0.5 0.9x the Linux module against 1.8x on AVX), and the grouped pass
-// where eight outputs read at most 16 samples (999/1000, 2/3, 0.6, 0.8,
-// x1.5: 10-30% faster). Where they read more (x0.45, x0.37: four registers
-// of samples and up to four picks per column) it spills and measured 10-30%
-// slower, and the tile, whose 8x8 transposes want sixteen, up to twice as
-// slow. Elsewhere (Intel, where AVX-512 measured slower in 32-bit code;
-// Zen 4, not measured) AVX, as it always was.
+// than AVX on full-width units (Zen 5, both 32-bit builds, whole calls
+// against the Linux module): the halving and box passes (512x512x200 x0.5
+// 1.1x against 1.8x on AVX, 2160x3840x3 x0.5 0.9-1.1x against 1.4x), and
+// the grouped pass where eight outputs read at most 16 samples (999/1000,
+// 2/3, 0.6, 0.8, x1.5: 10-30% faster). Where they read more (x0.45, x0.37:
+// four registers of samples and up to four picks per column) it spills and
+// measured 10-30% slower, the tile (its 8x8 transposes want sixteen) up to
+// twice as slow, and the doubling pass 4-10% slower; a row or a column
+// made one measured the same. Elsewhere (Intel, where AVX-512 measured
+// slower in 32-bit code; Zen 4, not measured) AVX, as it always was.
 bool avx512In32BitCode(const ResizeJob &job, bool wideTile) {
     if (!wideTile) return false;
-    if (job.path != kStripPath) return true;
+    if (job.path == kBoxPath) return true;
+    if (job.path != kStripPath) return false;
     switch (chooseFirstPass(job, kIsaAvx512)) {
-    case kHalvingPass:
-    case kDoublingPass: return true;
+    case kHalvingPass: return true;
     case kGroupedPass: return eightReadSixteen(job.rows);
+    case kDoublingPass:
     case kTilePass:
     case kSingleSamplePass: return false;
     }

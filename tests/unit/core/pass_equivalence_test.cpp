@@ -701,9 +701,9 @@ TEST(PassEquivalence, LargeCallsTakeTheWidestKernel) {
 
 // In 32-bit code (eight vector registers) AVX-512 runs only on full-width
 // units, and there only where its first pass holds few registers: the
-// halving and doubling passes, the box pass, a line made one, and groups of
-// eight outputs that read at most 16 samples. The tile and wider groups
-// take AVX, as do the shapes where 64-bit code takes it.
+// halving and box passes, and groups of eight outputs that read at most 16
+// samples. The tile, wider groups, the doubling pass and the lines take
+// AVX, as do the shapes where 64-bit code takes it.
 TEST(PassEquivalence, ThirtyTwoBitCodeTakesAvx512WhereItHoldsFewRegisters) {
     const struct {
         CallPath path;
@@ -711,7 +711,7 @@ TEST(PassEquivalence, ThirtyTwoBitCodeTakesAvx512WhereItHoldsFewRegisters) {
         bool avx512;
     } kCases[] = {
         {kStripPath, 512, 256, true},     // halving
-        {kStripPath, 480, 960, true},     // doubling
+        {kStripPath, 480, 960, false},    // doubling
         {kStripPath, 1000, 999, true},    // groups of 8 outputs reading 9 samples
         {kStripPath, 1080, 720, true},    // 13
         {kStripPath, 1000, 600, true},    // 14
@@ -723,8 +723,8 @@ TEST(PassEquivalence, ThirtyTwoBitCodeTakesAvx512WhereItHoldsFewRegisters) {
         {kStripPath, 64, 128, false},     // a short column (as in 64-bit code)
         {kBoxPath, 512, 256, true},
         {kBoxPath, 8192, 4096, false},    // a long box column (as in 64-bit code)
-        {kOneRowPath, 1, 1, true},
-        {kOneColumnPath, 100000, 30000, true},
+        {kOneRowPath, 1, 1, false},
+        {kOneColumnPath, 100000, 30000, false},
     };
     for (const auto &c : kCases) {
         ResizeJob job = {};
