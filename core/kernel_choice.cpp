@@ -48,7 +48,8 @@ bool eightReadSixteen(const Taps &t) {
 // the grouped pass where eight outputs read at most 16 samples (999/1000,
 // 2/3, 0.6, 0.8, x1.5: 10-30% faster). Where they read more (x0.45, x0.37:
 // four registers of samples and up to four picks per column) it spills and
-// measured 10-30% slower, the tile (its 8x8 transposes want sixteen) up to
+// measured 10-30% slower (a group applied to one or two columns at a time
+// slower still), the tile (its 8x8 transposes want sixteen) up to
 // twice as slow, and the doubling pass 4-10% slower; a row or a column
 // made one measured the same. Elsewhere (Intel, where AVX-512 measured
 // slower in 32-bit code; Zen 4, not measured) AVX, as it always was.
