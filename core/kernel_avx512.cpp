@@ -7,9 +7,11 @@
 // of their inline code is compiled for AVX-512.
 #include "kernels.h"
 
-// 64-bit x86 only: with the eight vector registers of 32-bit code, AVX-512
-// measured slower than AVX (schedule.cpp chooses AVX there).
-#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+// 32-bit x86 too: with its eight vector registers AVX-512 measured slower
+// than AVX on Intel and through the tile, but faster on full-width units in
+// the passes that hold few registers (kernel_choice.cpp chooses by the
+// work). Its constants are made at run time there (lanes.h).
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__i386__) || defined(__x86_64__))
 #define BOXLERP_LANE_AVX512 1
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx512f"))), apply_to = function)
@@ -49,7 +51,7 @@ int64_t avx512GroupBytes(const ResizeJob &job) {
 }
 #endif
 
-#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__i386__) || defined(__x86_64__))
 #if defined(__clang__)
 #pragma clang attribute pop
 #else

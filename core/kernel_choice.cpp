@@ -29,6 +29,44 @@ bool groups(const ResizeJob &job, Isa isa) { return isa == kIsaAvx512 && !job.ro
 // faster, 100000 15-20%; AVX-512 ahead up to 6000, by 30% at 2000).
 const int32_t kShortColumn = 64, kLongBoxColumn = 8192;
 
+// Whether every eight neighbouring outputs of the rows' table read at most
+// 16 samples: the grouped pass then reads two registers of samples per
+// column, not four.
+bool eightReadSixteen(const Taps &t) {
+    const Span *s = t.span;
+    for (int32_t k = 0; k < t.outLen; ++k) {
+        const int32_t last = t.outLen - k > 8 ? k + 7 : t.outLen - 1;
+        if (s[last].first + s[last].count - s[k].first > 16) return false;
+    }
+    return true;
+}
+
+// In 32-bit code, eight vector registers, where AVX-512 measured faster
+// than AVX on full-width units (Zen 5, both 32-bit builds, whole calls
+// against the Linux module): the halving and box passes (512x512x200 x0.5
+// 1.1x against 1.8x on AVX, 2160x3840x3 x0.5 0.9-1.1x against 1.4x), and
+// the grouped pass where eight outputs read at most 16 samples (999/1000,
+// 2/3, 0.6, 0.8, x1.5: 10-30% faster). Where they read more (x0.45, x0.37:
+// four registers of samples and up to four picks per column) it spills and
+// measured 10-30% slower (a group applied to one or two columns at a time
+// slower still), the tile (its 8x8 transposes want sixteen) up to
+// twice as slow, and the doubling pass 4-10% slower; a row or a column
+// made one measured the same. Elsewhere (Intel, where AVX-512 measured
+// slower in 32-bit code; Zen 4, not measured) AVX, as it always was.
+bool avx512In32BitCode(const ResizeJob &job, bool wideTile) {
+    if (!wideTile) return false;
+    if (job.path == kBoxPath) return true;
+    if (job.path != kStripPath) return false;
+    switch (chooseFirstPass(job, kIsaAvx512)) {
+    case kHalvingPass: return true;
+    case kGroupedPass: return eightReadSixteen(job.rows);
+    case kDoublingPass:
+    case kTilePass:
+    case kSingleSamplePass: return false;
+    }
+    return false;
+}
+
 }  // namespace
 
 Isa builtKernel(Isa isa) {
@@ -53,7 +91,8 @@ bool doublingTakes(const ResizeJob &job) { return job.rows.doubles && job.inRows
 // for the tile too, but not for the shapes where AVX measured faster on
 // them. A column made one column has no first pass of the strips (nor a
 // rows' table to ask about): it keeps the kernel, as a row does.
-bool avxInsteadOfAvx512(const ResizeJob &job, bool wideTile) {
+bool avxInsteadOfAvx512(const ResizeJob &job, bool wideTile, bool eightRegisters) {
+    if (eightRegisters && !avx512In32BitCode(job, wideTile)) return true;
     if (wideTile) {
         const bool strips = job.path == kStripPath || job.path == kBoxPath;
         return (strips && job.inRows <= kShortColumn) || (job.path == kBoxPath && job.inRows >= kLongBoxColumn);

@@ -15,8 +15,8 @@ bool doublingTakes(const ResizeJob &job);
 
 // Whether AVX runs where the processor offers AVX-512 (wideTile: its
 // 512-bit units are full width), by the work of this job (a path set, its
-// tables taken).
-bool avxInsteadOfAvx512(const ResizeJob &job, bool wideTile);
+// tables taken), in code of eight vector registers (32-bit x86) or more.
+bool avxInsteadOfAvx512(const ResizeJob &job, bool wideTile, bool eightRegisters);
 
 // The first pass of the strip path for the rows' table on the kernel that
 // runs (isa), the same on every build that runs that kernel; and whether a

@@ -113,6 +113,26 @@ struct AvxLane {
 #endif
 
 #if defined(__AVX512F__) || defined(BOXLERP_LANE_AVX512)
+// Eight lane indices, one per byte of bytes (lane 0 in the lowest). In
+// 32-bit code they are made at run time from the eight bytes, not loaded as
+// a 64-byte constant: the only linker that writes 32-bit Intel Mac bundles
+// (lld's darwinold) resolves every reference into a section of such
+// constants to the section's first one (see splatAtRunTime in
+// one_line_avx.h). The 16-byte literal it links correctly; the empty asm
+// keeps the compiler from folding the widening back into a constant.
+static BOXLERP_INLINE __m512i laneIndices(unsigned long long bytes) {
+#if defined(__i386__) && (defined(__GNUC__) || defined(__clang__))
+    __m128i b = _mm_set_epi64x(0, (long long)bytes);
+    __asm__("" : "+x"(b));
+    return _mm512_cvtepu8_epi64(b);
+#else
+    return _mm512_set_epi64((long long)(bytes >> 56), (long long)(bytes >> 48 & 0xff),
+                            (long long)(bytes >> 40 & 0xff), (long long)(bytes >> 32 & 0xff),
+                            (long long)(bytes >> 24 & 0xff), (long long)(bytes >> 16 & 0xff),
+                            (long long)(bytes >> 8 & 0xff), (long long)(bytes & 0xff));
+#endif
+}
+
 struct Avx512Lane {
     typedef __m512d V;
     enum { kWidth = 8 };
@@ -144,12 +164,12 @@ struct Avx512Lane {
         }
     }
     static BOXLERP_INLINE void deinterleave(V a, V b, V *even, V *odd) {
-        *even = _mm512_permutex2var_pd(a, _mm512_set_epi64(14, 12, 10, 8, 6, 4, 2, 0), b);
-        *odd = _mm512_permutex2var_pd(a, _mm512_set_epi64(15, 13, 11, 9, 7, 5, 3, 1), b);
+        *even = _mm512_permutex2var_pd(a, laneIndices(0x0e0c0a0806040200ull), b);
+        *odd = _mm512_permutex2var_pd(a, laneIndices(0x0f0d0b0907050301ull), b);
     }
     static BOXLERP_INLINE void interleave(V a, V b, V *lo, V *hi) {
-        *lo = _mm512_permutex2var_pd(a, _mm512_set_epi64(11, 3, 10, 2, 9, 1, 8, 0), b);
-        *hi = _mm512_permutex2var_pd(a, _mm512_set_epi64(15, 7, 14, 6, 13, 5, 12, 4), b);
+        *lo = _mm512_permutex2var_pd(a, laneIndices(0x0b030a0209010800ull), b);
+        *hi = _mm512_permutex2var_pd(a, laneIndices(0x0f070e060d050c04ull), b);
     }
 };
 #endif
@@ -229,7 +249,7 @@ BOXLERP_INLINE void pairSplit<Avx512Lane>(__m512d a, __m512d b, __m512d *first, 
 }
 template <>
 BOXLERP_INLINE __m512d pairOrder<Avx512Lane>(__m512d v) {
-    return _mm512_permutexvar_pd(_mm512_set_epi64(7, 5, 3, 1, 6, 4, 2, 0), v);
+    return _mm512_permutexvar_pd(laneIndices(0x0705030106040200ull), v);
 }
 #endif
 

@@ -166,12 +166,21 @@ CpuFacts askProcessor(const ScheduleRequest &request, const ResizeJob &job) {
     return queryCpu(job.path == kStripPath ? kAskKernelAndCache : kAskKernel);
 }
 
+// 32-bit x86 code has eight vector registers, where a kernel that wants
+// more spills: the kernel choice takes AVX-512 there on fewer shapes.
+#if defined(__i386__) || defined(_M_IX86)
+const bool kEightRegisters = true;
+#else
+const bool kEightRegisters = false;
+#endif
+
 // The kernel that runs: the one asked for, or the preferred one, at most
 // the widest the processor offers and the widest built.
 Isa chooseKernel(const ScheduleRequest &request, const CpuFacts &cpu, const ResizeJob &job) {
     Isa isa = request.isa == kIsaBest ? preferredKernel(cpu.widest) : request.isa;
     if (isa > cpu.widest) isa = cpu.widest;
-    if (request.isa == kIsaBest && isa == kIsaAvx512 && avxInsteadOfAvx512(job, cpu.wideTile)) isa = kIsaAvx;
+    if (request.isa == kIsaBest && isa == kIsaAvx512 && avxInsteadOfAvx512(job, cpu.wideTile, kEightRegisters))
+        isa = kIsaAvx;
     return builtKernel(isa);
 }
 
@@ -196,14 +205,9 @@ void runKernel(Isa isa, const ResizeJob &job) {
 
 }  // namespace
 
-Isa preferredKernel(Isa widest) {
-#if defined(__i386__) || defined(_M_IX86)
-    // Eight vector registers: the AVX-512 kernel spills and measured slower
-    // than AVX in both 32-bit builds.
-    if (widest == kIsaAvx512) return kIsaAvx;
-#endif
-    return widest;
-}
+// The widest in every build: where AVX runs instead, in 32-bit code too, is
+// the kernel choice's (avxInsteadOfAvx512), by the work of each call.
+Isa preferredKernel(Isa widest) { return widest; }
 
 Isa resizePlanesAs(const ScheduleRequest &request, const double *src, double *dst, int32_t inRows, int32_t inCols,
                    int32_t outRows, int32_t outCols, int32_t nPlanes, ScheduleTaken *taken) {

@@ -46,8 +46,9 @@ struct ScheduleTaken {
     bool groupsPerCall;   // the grouped pass's groups made once for the call (under their cap)
 };
 
-// The kernel a call takes when the processor and the system support widest:
-// widest itself, but AVX for AVX-512 in 32-bit code.
+// The kernel a call prefers when the processor and the system support
+// widest: widest itself, in every build (the kernel choice may still take
+// AVX for AVX-512 by the call's work).
 Isa preferredKernel(Isa widest);
 
 // resizePlanes with these choices; returns the kernel that ran (the widest

@@ -16,6 +16,7 @@
 
 #include "core/boxlerp_core.h"
 #include "core/cpu_features.h"
+#include "core/kernel_choice.h"
 #include "core/schedule_for_tests.h"
 #include "core/taps.h"
 #include "harness/testhost/host_state.h"
@@ -670,16 +671,13 @@ TEST(PassEquivalence, TheGroupsAreKeptUnderTheirCap) {
     }
 }
 
-// The widest kernel the processor and the system support (in 64-bit code;
-// AVX for AVX-512 in 32-bit code) is built into this build and is the one a
-// large call takes, except that a row table the AVX-512 kernel would take
-// through the tile goes to AVX unless its 512-bit units are full width; a
-// long row or column vector is large.
+// The widest kernel the processor and the system support is built into
+// this build and is the one a large call takes, except that a row table the
+// AVX-512 kernel would take through the tile goes to AVX unless its 512-bit
+// units are full width; a long row or column vector is large.
 TEST(PassEquivalence, LargeCallsTakeTheWidestKernel) {
     const Isa widest = queryCpu().widest;
-#if defined(__x86_64__) || defined(__aarch64__)
     EXPECT_EQ(preferredKernel(widest), widest);
-#endif
     const int32_t rows = 512, cols = 512;
     std::vector<double> a((size_t)rows * cols, 1.0), b((size_t)rows * cols / 4);
     ScheduleRequest request;
@@ -711,6 +709,48 @@ TEST(PassEquivalence, LargeCallsTakeTheWidestKernel) {
     std::vector<double> line(100000, 1.0), shrunk(30000);
     EXPECT_EQ(resizePlanesAs(request, line.data(), shrunk.data(), 1, 100000, 1, 30000, 1), preferredKernel(widest));
     EXPECT_EQ(resizePlanesAs(request, line.data(), shrunk.data(), 100000, 1, 30000, 1, 1), preferredKernel(widest));
+}
+
+// In 32-bit code (eight vector registers) AVX-512 runs only on full-width
+// units, and there only where its first pass holds few registers: the
+// halving and box passes, and groups of eight outputs that read at most 16
+// samples. The tile, wider groups, the doubling pass and the lines take
+// AVX, as do the shapes where 64-bit code takes it.
+TEST(PassEquivalence, ThirtyTwoBitCodeTakesAvx512WhereItHoldsFewRegisters) {
+    const struct {
+        CallPath path;
+        int32_t inRows, outRows;
+        bool avx512;
+    } kCases[] = {
+        {kStripPath, 512, 256, true},     // halving
+        {kStripPath, 480, 960, false},    // doubling
+        {kStripPath, 1000, 999, true},    // groups of 8 outputs reading 9 samples
+        {kStripPath, 1080, 720, true},    // 13
+        {kStripPath, 1000, 600, true},    // 14
+        {kStripPath, 1000, 1500, true},   // enlarging: 7
+        {kStripPath, 1000, 450, false},   // x0.45: 18 samples
+        {kStripPath, 1000, 370, false},   // x0.37: 22
+        {kStripPath, 512, 130, false},    // the tile
+        {kStripPath, 1, 1000, false},     // one sample
+        {kStripPath, 64, 128, false},     // a short column (as in 64-bit code)
+        {kBoxPath, 512, 256, true},
+        {kBoxPath, 8192, 4096, false},    // a long box column (as in 64-bit code)
+        {kOneRowPath, 1, 1, false},
+        {kOneColumnPath, 100000, 30000, false},
+    };
+    for (const auto &c : kCases) {
+        ResizeJob job = {};
+        job.path = c.path;
+        job.inRows = c.inRows, job.outRows = c.outRows;
+        job.inCols = job.outCols = job.nPlanes = 1;
+        const bool halves = c.path == kBoxPath || c.outRows * 2 == c.inRows;
+        if (halves) buildHalvingTaps(c.inRows, c.outRows, &job.rows);
+        else buildTaps(c.inRows, c.outRows, &job.rows);
+        const std::string shape = std::to_string(c.inRows) + " to " + std::to_string(c.outRows);
+        EXPECT_EQ(avxInsteadOfAvx512(job, true, true), !c.avx512) << shape;
+        EXPECT_TRUE(avxInsteadOfAvx512(job, false, true)) << shape;
+        mxFree(job.rows.allocation);
+    }
 }
 
 // The whole call: the result matches two straightforward passes, and the
