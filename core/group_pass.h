@@ -271,10 +271,17 @@ struct GroupPass<Avx512Lane> {
         }
     }
 
-    // Lanes C..7 of lo, then lanes 0..C-1 of hi.
+    // Lanes C..7 of lo, then lanes 0..C-1 of hi. In 32-bit code as a
+    // two-source permute of indices made at run time: clang folds a run of
+    // lane moves into permutes of index constants, which the 32-bit Mac
+    // linker would misplace (laneIndices, lanes.h).
     template <int C>
     static BOXLERP_INLINE __m512d along(__m512d lo, __m512d hi) {
+#if defined(__i386__)
+        return _mm512_permutex2var_pd(lo, laneIndices(0x0706050403020100ull + C * 0x0101010101010101ull), hi);
+#else
         return _mm512_castsi512_pd(_mm512_alignr_epi64(_mm512_castpd_si512(hi), _mm512_castpd_si512(lo), C));
+#endif
     }
 
     // The column's line kAhead samples on asked for.

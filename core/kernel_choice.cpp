@@ -50,12 +50,13 @@ bool eightReadSixteen(const Taps &t) {
 // four registers of samples and up to four picks per column) it spills and
 // measured 10-30% slower (a group applied to one or two columns at a time
 // slower still), the tile (its 8x8 transposes want sixteen) up to
-// twice as slow, and the doubling pass 4-10% slower; a row or a column
-// made one measured the same. Elsewhere (Intel, where AVX-512 measured
+// twice as slow, and the doubling pass 4-10% slower. A row or a column
+// made one takes its eight-lane forms (x0.3 1.35x the Linux module against
+// 1.85x on AVX, x0.7 1.45x against 2.3x). Elsewhere (Intel, where AVX-512 measured
 // slower in 32-bit code; Zen 4, not measured) AVX, as it always was.
 bool avx512In32BitCode(const ResizeJob &job, bool wideTile) {
     if (!wideTile) return false;
-    if (job.path == kBoxPath) return true;
+    if (job.path == kBoxPath || job.path == kOneRowPath || job.path == kOneColumnPath) return true;
     if (job.path != kStripPath) return false;
     switch (chooseFirstPass(job, kIsaAvx512)) {
     case kHalvingPass: return true;

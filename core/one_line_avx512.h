@@ -55,9 +55,12 @@ struct EightSums {
     __m512d vRatio, vMinPiece, vIndexBias;
     __m512d slotBelow[S + 1];  // whole slot t is a piece where n > t - 0.5
     BOXLERP_INLINE void operator()(const double *at, int32_t k) const {
-        const __m512i one = _mm512_set1_epi64(1);
+        // Made by laneIndices (lanes.h): in 32-bit code, the sums of index
+        // constants the compiler would fold from them are ones the 32-bit
+        // Mac linker misplaces.
+        const __m512i one = laneIndices(0x0101010101010101ull);
         // The lane whose slot 0 starts each lane's window.
-        const __m512i toFirst = kHalves ? _mm512_set_epi64(4, 4, 4, 4, 0, 0, 0, 0) : _mm512_setzero_si512();
+        const __m512i toFirst = kHalves ? laneIndices(0x0404040400000000ull) : _mm512_setzero_si512();
         const __m512d from = _mm512_load_pd(at), to = _mm512_loadu_pd(at + 1);
         // 2^52 + b0 and 2^52 + b1, rounded up and down: exact, and their low
         // bits are the samples' indices.

@@ -735,8 +735,8 @@ TEST(PassEquivalence, ThirtyTwoBitCodeTakesAvx512WhereItHoldsFewRegisters) {
         {kStripPath, 64, 128, false},     // a short column (as in 64-bit code)
         {kBoxPath, 512, 256, true},
         {kBoxPath, 8192, 4096, false},    // a long box column (as in 64-bit code)
-        {kOneRowPath, 1, 1, false},
-        {kOneColumnPath, 100000, 30000, false},
+        {kOneRowPath, 1, 1, true},        // the lines' eight-lane forms
+        {kOneColumnPath, 100000, 30000, true},
     };
     for (const auto &c : kCases) {
         ResizeJob job = {};
