@@ -28,7 +28,7 @@ struct SecondPass {
                     int32_t n, double *b) {
         if (n == 1) return shortColumns<K, 1>(t, strip, c0, c1, lo, job.outRows, b);
         if (n == 2) return shortColumns<K, 2>(t, strip, c0, c1, lo, job.outRows, b);
-        if (K == kLerpTaps && 2 * n > kAhead) return columns<K, true>(job, t, strip, c0, c1, lo, n, b);
+        if (K == kLerpTaps && n > kAhead / 2) return columns<K, true>(job, t, strip, c0, c1, lo, n, b);
         columns<K, false>(job, t, strip, c0, c1, lo, n, b);
     }
 
@@ -86,7 +86,8 @@ struct SecondPass {
     // at its first store unless fetched before. On a result of 29.5 MB 2 KiB
     // and 16 KiB measured slower, 8 KiB the same. Columns of at most half as
     // many rows go without: nothing ahead would lie in the same or the next
-    // column. The area sums, heavier in loads, measured no gain.
+    // column. The area sums, heavier in loads, measured slower with it
+    // (4000x6000x3 x0.37) and keep without.
     enum { kAhead = 512 };
 
     // The lines kAhead rows on from the Doubles rows about to be stored from
@@ -96,7 +97,7 @@ struct SecondPass {
     template <int Doubles>
     static BOXLERP_INLINE void prefetchAhead(double *d, int32_t r, int32_t n, ptrdiff_t outRows, bool last) {
         for (int32_t k = 0; k < Doubles; k += 8) {
-            const int32_t ahead = r + k + kAhead;
+            const ptrdiff_t ahead = (ptrdiff_t)r + k + kAhead;  // can pass the int32_t range
             if (ahead < n) L::prefetchForWrite(d + ahead);
             else if (!last && ahead - n < n) L::prefetchForWrite(d + outRows + (ahead - n));
         }
