@@ -3,6 +3,9 @@
 // enables AVX-512 for its own code only (GCC and Clang; another compiler
 // builds it only when the whole file is compiled for AVX-512), and the
 // entry point calls it only when the processor and the system support it.
+// It also enables prefetchw (the second pass fetches the result's lines
+// for writing), which every processor with AVX-512 has: Intel's from
+// before their AVX-512, AMD's from long before.
 // Headers shared with the baseline files are included first, so that none
 // of their inline code is compiled for AVX-512.
 #include "kernels.h"
@@ -14,10 +17,10 @@
 #if (defined(__GNUC__) || defined(__clang__)) && (defined(__i386__) || defined(__x86_64__))
 #define BOXLERP_LANE_AVX512 1
 #if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx512f"))), apply_to = function)
+#pragma clang attribute push(__attribute__((target("avx512f,prfchw"))), apply_to = function)
 #else
 #pragma GCC push_options
-#pragma GCC target("avx512f")
+#pragma GCC target("avx512f,prfchw")
 // GCC's own AVX-512 headers start some results from a deliberately
 // undefined register, which its flow analysis then reports.
 #pragma GCC diagnostic push

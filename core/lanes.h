@@ -31,6 +31,19 @@
 #define BOXLERP_INLINE inline __attribute__((always_inline))
 #endif
 
+#if defined(BOXLERP_HAVE_SSE2)
+// The cache line at p fetched ahead of the stores that will fill it: owned
+// at once (prefetchw) where the kernel's instruction set includes it (the
+// AVX-512 kernel enables it: every processor with AVX-512 has it),
+// otherwise to be read (prefetcht0, part of SSE), which the first store
+// then takes ownership of.
+#if defined(__GNUC__) || defined(__clang__)
+#define BOXLERP_PREFETCH_FOR_WRITE(p) __builtin_prefetch((p), 1, 3)
+#else
+#define BOXLERP_PREFETCH_FOR_WRITE(p) _mm_prefetch((const char *)(p), _MM_HINT_T0)
+#endif
+#endif
+
 namespace {
 
 struct ScalarLane {
@@ -40,6 +53,9 @@ struct ScalarLane {
     static BOXLERP_INLINE V loadu(const double *p) { return *p; }
     static BOXLERP_INLINE void store(double *p, V v) { *p = v; }
     static BOXLERP_INLINE void storeu(double *p, V v) { *p = v; }
+    // The result's lines fetched ahead of the second pass's stores: on the
+    // x86 lanes only (measured there), a hint that never changes a result.
+    static BOXLERP_INLINE void prefetchForWrite(const double *) {}
     static BOXLERP_INLINE V splat(double x) { return x; }
     static BOXLERP_INLINE V zero() { return 0.0; }
     static BOXLERP_INLINE V add(V a, V b) { return a + b; }
@@ -57,6 +73,7 @@ struct Sse2Lane {
     static BOXLERP_INLINE V loadu(const double *p) { return _mm_loadu_pd(p); }
     static BOXLERP_INLINE void store(double *p, V v) { _mm_store_pd(p, v); }
     static BOXLERP_INLINE void storeu(double *p, V v) { _mm_storeu_pd(p, v); }
+    static BOXLERP_INLINE void prefetchForWrite(const double *p) { BOXLERP_PREFETCH_FOR_WRITE(p); }
     static BOXLERP_INLINE V splat(double x) { return _mm_set1_pd(x); }
     static BOXLERP_INLINE V zero() { return _mm_setzero_pd(); }
     static BOXLERP_INLINE V add(V a, V b) { return _mm_add_pd(a, b); }
@@ -87,6 +104,7 @@ struct AvxLane {
     static BOXLERP_INLINE V loadu(const double *p) { return _mm256_loadu_pd(p); }
     static BOXLERP_INLINE void store(double *p, V v) { _mm256_store_pd(p, v); }
     static BOXLERP_INLINE void storeu(double *p, V v) { _mm256_storeu_pd(p, v); }
+    static BOXLERP_INLINE void prefetchForWrite(const double *p) { BOXLERP_PREFETCH_FOR_WRITE(p); }
     static BOXLERP_INLINE V splat(double x) { return _mm256_set1_pd(x); }
     static BOXLERP_INLINE V zero() { return _mm256_setzero_pd(); }
     static BOXLERP_INLINE V add(V a, V b) { return _mm256_add_pd(a, b); }
@@ -140,6 +158,7 @@ struct Avx512Lane {
     static BOXLERP_INLINE V loadu(const double *p) { return _mm512_loadu_pd(p); }
     static BOXLERP_INLINE void store(double *p, V v) { _mm512_store_pd(p, v); }
     static BOXLERP_INLINE void storeu(double *p, V v) { _mm512_storeu_pd(p, v); }
+    static BOXLERP_INLINE void prefetchForWrite(const double *p) { BOXLERP_PREFETCH_FOR_WRITE(p); }
     static BOXLERP_INLINE V splat(double x) { return _mm512_set1_pd(x); }
     static BOXLERP_INLINE V zero() { return _mm512_setzero_pd(); }
     static BOXLERP_INLINE V add(V a, V b) { return _mm512_add_pd(a, b); }
@@ -182,6 +201,7 @@ struct NeonLane {
     static BOXLERP_INLINE V loadu(const double *p) { return vld1q_f64(p); }
     static BOXLERP_INLINE void store(double *p, V v) { vst1q_f64(p, v); }
     static BOXLERP_INLINE void storeu(double *p, V v) { vst1q_f64(p, v); }
+    static BOXLERP_INLINE void prefetchForWrite(const double *) {}
     static BOXLERP_INLINE V splat(double x) { return vdupq_n_f64(x); }
     static BOXLERP_INLINE V zero() { return vdupq_n_f64(0.0); }
     static BOXLERP_INLINE V add(V a, V b) { return vaddq_f64(a, b); }

@@ -21,12 +21,20 @@ struct SecondPass {
     // The columns' chunk t's result columns c0..c1-1 (counted from its
     // first) from the strip (n rows per column, column j of it being input
     // column lo + j) into b, which points at the chunk's first column, at
-    // the strip's first row.
+    // the strip's first row. Enlarged columns long enough for it fetch the
+    // result's lines ahead of their stores (prefetchAhead).
     template <TapKind K>
     static void run(const ResizeJob &job, const Taps &t, const double *strip, int32_t c0, int32_t c1, int32_t lo,
                     int32_t n, double *b) {
         if (n == 1) return shortColumns<K, 1>(t, strip, c0, c1, lo, job.outRows, b);
         if (n == 2) return shortColumns<K, 2>(t, strip, c0, c1, lo, job.outRows, b);
+        if (K == kLerpTaps && n > kAhead / 2) return columns<K, true>(job, t, strip, c0, c1, lo, n, b);
+        columns<K, false>(job, t, strip, c0, c1, lo, n, b);
+    }
+
+    template <TapKind K, bool Fetch>
+    static void columns(const ResizeJob &job, const Taps &t, const double *strip, int32_t c0, int32_t c1, int32_t lo,
+                        int32_t n, double *b) {
         for (int32_t c = c0; c < c1; ++c) {
             const Span s = t.span[c];
             const double *w = t.weight + s.weightAt;
@@ -37,6 +45,7 @@ struct SecondPass {
                 const double *x1 = x + (ptrdiff_t)(s.count - 1) * n;
                 const V w0 = L::splat(w[0]), w1 = L::splat(w[1]);
                 for (; r + 2 * W <= n; r += 2 * W) {
+                    if (Fetch) prefetchAhead<2 * W>(d, r, n, job.outRows, c + 1 == c1);
                     L::storeu(d + r, lerp<L>(L::loadu(x + r), w0, L::loadu(x1 + r), w1));
                     L::storeu(d + r + W, lerp<L>(L::loadu(x + r + W), w0, L::loadu(x1 + r + W), w1));
                 }
@@ -68,6 +77,29 @@ struct SecondPass {
                 for (int32_t i = 0; i < s.count; ++i) acc = accumulate<ScalarLane>(acc, w[i], x[(ptrdiff_t)i * n + r]);
                 d[r] = acc;
             }
+        }
+    }
+
+    // Rows ahead of the stores whose lines an enlargement's columns fetch
+    // for writing: 4 KiB. Its result is the largest array of the call and
+    // its stores its heaviest traffic, each line of it waiting for ownership
+    // at its first store unless fetched before. On a result of 29.5 MB 2 KiB
+    // and 16 KiB measured slower, 8 KiB the same. Columns of at most half as
+    // many rows go without: nothing ahead would lie in the same or the next
+    // column. The area sums, heavier in loads, measured slower with it
+    // (4000x6000x3 x0.37) and keep without.
+    enum { kAhead = 512 };
+
+    // The lines kAhead rows on from the Doubles rows about to be stored from
+    // row r of the column at d, in the order the stores go: down the column,
+    // then on into the next column's rows (outRows on), none after the
+    // chunk's last column. One a line of 64 bytes.
+    template <int Doubles>
+    static BOXLERP_INLINE void prefetchAhead(double *d, int32_t r, int32_t n, ptrdiff_t outRows, bool last) {
+        for (int32_t k = 0; k < Doubles; k += 8) {
+            const ptrdiff_t ahead = (ptrdiff_t)r + k + kAhead;  // can pass the int32_t range
+            if (ahead < n) L::prefetchForWrite(d + ahead);
+            else if (!last && ahead - n < n) L::prefetchForWrite(d + outRows + (ahead - n));
         }
     }
 
