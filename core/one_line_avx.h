@@ -36,26 +36,41 @@ static const int32_t kAheadBlock = 64;
 
 // The groups of kLanes outputs of a shrink from output j on, each made by
 // group(at, k): at[0] is output k's start and at[1 + l] the end of output
-// k + l. The positions are the walk's own (the chain of its additions,
-// made a block at a time by walkAhead, table_walk.h), and a block ahead of
-// the groups: those additions are the one chain a line cannot share out,
-// one by one they cost about as much as the sums, and made eight at a time
-// a block ahead, nothing waits on them. Groups are made while their last
-// footprint ends at or below lastEnd (positions only grow); returns the
-// first output not made, with w left at it.
+// k + l. The positions are the walk's own and made a block ahead of the
+// groups: their additions are the one chain a line cannot share out, and
+// with a block's sums made while the next block's positions are added,
+// nothing else waits on it. Where the kernel has AVX-512 the block is made
+// at once by walkAhead (table_walk.h), the same doubles eight at a time
+// without the chain; with AVX alone compilers make it two at a time, which
+// measured slower (x0.3, x0.7: 1.19 against 1.12 ns an output) than the
+// additions one by one between the groups, kept there. Groups are made
+// while their last footprint ends at or below lastEnd (positions only
+// grow); returns the first output not made, with w left at it.
+#if defined(BOXLERP_LANE_AVX512)
+static const bool kChainAhead = true;
+#else
+static const bool kChainAhead = false;
+#endif
 template <int kLanes, class Group>
 BOXLERP_INLINE int32_t eachGroupAhead(WalkState &w, int32_t j, int32_t outLen, double lastEnd, Group &group) {
     alignas(64) double blocks[2][kAheadBlock + 8];
     double *at = blocks[0], *ahead = blocks[1];
+    double end = w.end;
     at[0] = w.start;
-    at[1] = w.end;
-    double end = walkAhead(w.end, w.step, at + 2, kAheadBlock - 1);
+    at[1] = end;
+    if (kChainAhead) end = walkAhead(end, w.step, at + 2, kAheadBlock - 1);
+    else
+        for (int32_t k = 2; k <= kAheadBlock; ++k) at[k] = end = end + w.step;
     for (;;) {
         const int32_t m = outLen - j >= kAheadBlock ? kAheadBlock : (outLen - j) / kLanes * kLanes;
         ahead[0] = end;
-        end = walkAhead(end, w.step, ahead + 1, kAheadBlock);
+        if (kChainAhead) end = walkAhead(end, w.step, ahead + 1, kAheadBlock);
         int32_t g = 0;
-        for (; g < m && at[g + kLanes] <= lastEnd; g += kLanes) group(at + g, j + g);
+        for (; g < m && at[g + kLanes] <= lastEnd; g += kLanes) {
+            if (!kChainAhead)
+                for (int l = 1; l <= kLanes; ++l) ahead[g + l] = end = end + w.step;
+            group(at + g, j + g);
+        }
         j += g;
         if (g < kAheadBlock) {
             w.start = at[g];
