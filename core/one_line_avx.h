@@ -192,34 +192,25 @@ void oneLineAreaAvx(Sink &sink, int32_t inLen, int32_t outLen) {
 }
 
 // An enlargement of one row or one column, four outputs side by side in
-// the same way: the centres are the walk's own, added one by one; lane l
-// loads samples f and f + 1 of its output (f = floor of the centre), and a
-// deinterleave makes one register of the f samples and one of the f + 1
-// samples. A row's output is (+0 + x[f]) * (1 - w1) + (+0 + x[f + 1]) * w1
-// as the walk's record gives it; here the +0 counts (-0 * w0 + -0 * w1 is
-// -0). A column's is +0 + 1 * (x[f] * (1 - w1) + x[f + 1] * w1), where 1 *
-// leaves the sum as it is (a sum of two products is never a signalling
-// NaN) and +0 turns -0 into +0. The outputs whose centre lies before
-// sample 0 or at or past the last sample (the repeated ends) go to the
-// general walk, from the centres the groups reached.
+// the same way: the centres are the walk's own (a block at a time from
+// walkAhead where the kernel has AVX-512, as for the shrinks, else added
+// one by one); lane l loads samples f and f + 1 of its output (f = floor
+// of the centre), and a deinterleave makes one register of the f samples
+// and one of the f + 1 samples. A row's output is (+0 + x[f]) * (1 - w1) +
+// (+0 + x[f + 1]) * w1 as the walk's record gives it; here the +0 counts
+// (-0 * w0 + -0 * w1 is -0). A column's is +0 + 1 * (x[f] * (1 - w1) +
+// x[f + 1] * w1), where 1 * leaves the sum as it is (a sum of two products
+// is never a signalling NaN) and +0 turns -0 into +0. The outputs whose
+// centre lies before sample 0 or at or past the last sample (the repeated
+// ends) go to the general walk, from the centres the groups reached.
 template <class Sink>
-void oneLineLerpAvx(Sink &sink, int32_t inLen, int32_t outLen) {
-    const double *const x = sink.x;
-    double *const b = sink.b;
-    WalkState w = walkStart(inLen, outLen, true);
-    int32_t j = 0;
-    for (; j < outLen && w.pos < 0.0; ++j) walkLerpOutputs(inLen, w, j, j + 1, sink);
-    const __m256d vOne = splatAtRunTime(1.0), vZero = _mm256_setzero_pd();
-    // Every lane's f + 1 lies in the line while lane 3's centre is below this.
-    const double lastPos = (double)inLen - 1.0;
-    for (; j + 4 <= outLen; j += 4) {
-        // The four centres as the walk advances through them.
-        WalkState next = w;
-        double pos[4];
-        for (int l = 0; l < 4; ++l) pos[l] = next.pos, advanceLerp(next);
-        if (!(pos[3] < lastPos)) break;  // centres only grow: the rest to the walk
-        w = next;
-        const __m256d centre = _mm256_set_pd(pos[3], pos[2], pos[1], pos[0]);
+struct FourLerps {
+    const double *x;
+    double *b;
+    __m256d vOne, vZero;
+    // Outputs k..k+3, of centres pos[0..3].
+    BOXLERP_INLINE void operator()(const double *pos, int32_t k) const {
+        const __m256d centre = _mm256_loadu_pd(pos);
         const __m256d f = _mm256_round_pd(centre, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
         const __m256d w1 = _mm256_sub_pd(centre, f), w0 = _mm256_sub_pd(vOne, w1);
         alignas(16) int32_t first[4];
@@ -233,7 +224,47 @@ void oneLineLerpAvx(Sink &sink, int32_t inLen, int32_t outLen) {
         if (Sink::kUnitPassFirst) x0 = _mm256_add_pd(x0, vZero), x1 = _mm256_add_pd(x1, vZero);
         __m256d v = _mm256_add_pd(_mm256_mul_pd(x0, w0), _mm256_mul_pd(x1, w1));
         if (!Sink::kUnitPassFirst) v = _mm256_add_pd(v, vZero);
-        _mm256_storeu_pd(b + j, v);
+        _mm256_storeu_pd(b + k, v);
+    }
+};
+
+template <class Sink>
+void oneLineLerpAvx(Sink &sink, int32_t inLen, int32_t outLen) {
+    WalkState w = walkStart(inLen, outLen, true);
+    int32_t j = 0;
+    for (; j < outLen && w.pos < 0.0; ++j) walkLerpOutputs(inLen, w, j, j + 1, sink);
+    FourLerps<Sink> four;
+    four.x = sink.x;
+    four.b = sink.b;
+    four.vOne = splatAtRunTime(1.0);
+    four.vZero = _mm256_setzero_pd();
+    // Every lane's f + 1 lies in the line while lane 3's centre is below this.
+    const double lastPos = (double)inLen - 1.0;
+    if (kChainAhead) {
+        alignas(64) double pos[kAheadBlock + 1];
+        for (;;) {
+            const int32_t m = outLen - j >= kAheadBlock ? kAheadBlock : (outLen - j) / 4 * 4;
+            pos[0] = w.pos;
+            const double next = walkAhead(w.pos, w.step, pos + 1, m);
+            int32_t g = 0;
+            for (; g < m && pos[g + 3] < lastPos; g += 4) four(pos + g, j + g);  // centres only grow
+            j += g;
+            if (g < kAheadBlock) {
+                w.pos = pos[g];
+                break;
+            }
+            w.pos = next;
+        }
+    } else {
+        for (; j + 4 <= outLen; j += 4) {
+            // The four centres as the walk advances through them.
+            WalkState next = w;
+            alignas(32) double pos[4];
+            for (int l = 0; l < 4; ++l) pos[l] = next.pos, advanceLerp(next);
+            if (!(pos[3] < lastPos)) break;  // centres only grow: the rest to the walk
+            w = next;
+            four(pos, j);
+        }
     }
     walkLerpOutputs(inLen, w, j, outLen, sink);
 }
