@@ -29,11 +29,10 @@ static BOXLERP_INLINE __m512d pickSlot(__m512d w0, __m512d w1, __m512d v0, __m51
 
 // A shrink of one row or one column, eight outputs side by side, for steps
 // of at most S whole pieces an output. The positions are the walk's own,
-// added one by one, but a block ahead of the sums: the additions are the
-// one chain a line cannot share out, and with the sums of a block made
-// while the next block's positions are added, nothing else waits on it.
-// The four-lane form (one_line_avx.h) ran at about three times that
-// chain's cost, from putting positions side by side and a transpose per
+// made a block ahead of the sums by walkAhead (eachGroupAhead), the same
+// doubles as the additions one by one without waiting on each other. The
+// four-lane form (one_line_avx.h) ran at about three times the chain of
+// those additions, from putting positions side by side and a transpose per
 // group. Here each lane's slots are those of the four-lane form (slot t
 // holds sample b0 - 1 + t, the last partial piece sample b1), taken by a
 // permute per slot from a window of 16 samples loaded whole: with

@@ -13,7 +13,6 @@
 
 #include <math.h>
 #include <stdint.h>
-#include <string.h>
 
 // floor and ceil of a position, as 32-bit indices. Positions lie within
 // [-1, 2^31), where converting to an integer truncates exactly, so these
@@ -87,15 +86,14 @@ static inline void advanceArea(WalkState &w) {
     w.end = w.end + w.step;
 }
 
-// 2^(e+1) for a positive normal x in [2^e, 2^(e+1)): the exponent field
-// kept, one added to it, the fraction cleared.
+// 2^(e+1) for x in [2^e, 2^(e+1)), 2^-1022 <= x < 2^960, by arithmetic
+// alone (some targets have no string.h to copy bits with): the doubles
+// near t = x * 2^53 are 2^(e+1) apart, so x + t rounds to t + 2^(e+1)
+// where x is above half that, and to t (the even one) where x is 2^e.
 static inline double binadeTop(double x) {
-    uint64_t bits;
-    memcpy(&bits, &x, sizeof bits);
-    bits = (bits & 0x7FF0000000000000u) + 0x0010000000000000u;
-    double top;
-    memcpy(&top, &bits, sizeof top);
-    return top;
+    const double t = x * 0x1p53;
+    const double r = (x + t) - t;
+    return r > 0.0 ? r : x + x;
 }
 
 // The walk's chain x_(i+1) = x_i + step, n links from x_0 = x: out[i] =
@@ -120,13 +118,13 @@ static inline double binadeTop(double x) {
 // and it is exact (a multiple of u below 2^(e+1)), as is k * d (smaller).
 // The test of z + k * d against 2^(e+1) is exact in the same way: where
 // the exact value reaches 2^(e+1), so does its rounding. Positions at or
-// below zero, or not normal, a step that is not positive, the first two
-// links of each binade and the last few of a block take the additions
-// one by one.
+// below zero, outside [2^-1022, 2^960) (binadeTop's range), a step that is
+// not positive, the first two links of each binade and the last few of a
+// block take the additions one by one.
 static inline double walkAhead(double x, double step, double *out, int32_t n) {
     int32_t i = 0;
     while (i < n) {
-        if (n - i >= 10 && step > 0.0 && x >= 0x1p-1022 && x < 0x1p1023) {
+        if (n - i >= 10 && step > 0.0 && x >= 0x1p-1022 && x < 0x1p960) {
             const double top = binadeTop(x);
             const double y = x + step;
             const double z = y + step;

@@ -458,6 +458,10 @@ TEST(TableWalk, ChainAheadGivesTheAdditionsOneByOne) {
         }
     }
     EXPECT_GE(casesThatCross, cases.size() - 20);  // all but some random ones change binade
+    // The binade's end, made by arithmetic: a compiler that took (x + t) - t
+    // for x would leave the bits right but make every link one by one.
+    for (double x : {1.0, 1.5, 0x1p20 - 0x1p-32, 0x1p30, 3.3, 0x1p-1000, 0x1.fffffffffffffp958})
+        EXPECT_EQ(binadeTop(x), ldexp(1.0, ilogb(x) + 1)) << describe(x);
 }
 
 }  // namespace
