@@ -107,7 +107,8 @@ void oneLineHalving(Sink &sink, int32_t outLen) {
 
 // A shrink of one row or one column: by two on every kernel with lanes
 // (oneLineHalving); where the kernel has AVX-512, eight outputs at a time
-// from windows where the step fits them (below 3.75) and from loads per
+// by whole steps of 3 and 4 (no partial pieces, no positions), from
+// windows where the step fits them (below 3.75) and from loads per
 // lane up to 14 whole pieces an output (one_line_avx512.h); where it has
 // AVX, four at a time up to 7 (one_line_avx.h), which measured faster
 // than the eight loads per lane up to 3; else the walk. The caller
@@ -120,6 +121,9 @@ void oneLineArea(Sink &sink, int32_t inLen, int32_t outLen) {
 #if defined(BOXLERP_HAVE_ONE_LINE_AVX)
     const int32_t slots = outLen > 0 && unit ? maxWholePieces(inLen, outLen) : 2147483647;
 #if defined(BOXLERP_HAVE_ONE_LINE_AVX512)
+    const int32_t whole = unit && outLen > 0 ? wholeStepOf(walkStep(inLen, outLen)) : 0;
+    if (whole == 3) return oneLineAreaAvx512Whole<3>(sink, inLen, outLen);
+    if (whole == 4) return oneLineAreaAvx512Whole<4>(sink, inLen, outLen);
     if (slots <= 3 && footprintsFitWindow(inLen, outLen, 8, 16))
         return oneLineAreaAvx512<1, false>(sink, inLen, outLen);
     if (slots <= 3 && footprintsFitWindow(inLen, outLen, 4, 16)) {

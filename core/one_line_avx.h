@@ -36,12 +36,21 @@ static const int32_t kAheadBlock = 64;
 
 // The groups of kLanes outputs of a shrink from output j on, each made by
 // group(at, k): at[0] is output k's start and at[1 + l] the end of output
-// k + l. The positions are the walk's own, added one by one, but a block
-// ahead of the groups: the additions are the one chain a line cannot share
-// out, and with the sums of a block made while the next block's positions
-// are added, nothing else waits on it. Groups are made while their last
-// footprint ends at or below lastEnd (positions only grow); returns the
-// first output not made, with w left at it.
+// k + l. The positions are the walk's own and made a block ahead of the
+// groups: their additions are the one chain a line cannot share out, and
+// with a block's sums made while the next block's positions are added,
+// nothing else waits on it. Where the kernel has AVX-512 the block is made
+// at once by walkAhead (table_walk.h), the same doubles eight at a time
+// without the chain; with AVX alone compilers make it two at a time, which
+// measured slower (x0.3, x0.7: 1.19 against 1.12 ns an output) than the
+// additions one by one between the groups, kept there. Groups are made
+// while their last footprint ends at or below lastEnd (positions only
+// grow); returns the first output not made, with w left at it.
+#if defined(BOXLERP_LANE_AVX512)
+static const bool kChainAhead = true;
+#else
+static const bool kChainAhead = false;
+#endif
 template <int kLanes, class Group>
 BOXLERP_INLINE int32_t eachGroupAhead(WalkState &w, int32_t j, int32_t outLen, double lastEnd, Group &group) {
     alignas(64) double blocks[2][kAheadBlock + 8];
@@ -49,13 +58,17 @@ BOXLERP_INLINE int32_t eachGroupAhead(WalkState &w, int32_t j, int32_t outLen, d
     double end = w.end;
     at[0] = w.start;
     at[1] = end;
-    for (int32_t k = 2; k <= kAheadBlock; ++k) at[k] = end = end + w.step;
+    if (kChainAhead) end = walkAhead(end, w.step, at + 2, kAheadBlock - 1);
+    else
+        for (int32_t k = 2; k <= kAheadBlock; ++k) at[k] = end = end + w.step;
     for (;;) {
         const int32_t m = outLen - j >= kAheadBlock ? kAheadBlock : (outLen - j) / kLanes * kLanes;
         ahead[0] = end;
+        if (kChainAhead) end = walkAhead(end, w.step, ahead + 1, kAheadBlock);
         int32_t g = 0;
         for (; g < m && at[g + kLanes] <= lastEnd; g += kLanes) {
-            for (int l = 1; l <= kLanes; ++l) ahead[g + l] = end = end + w.step;
+            if (!kChainAhead)
+                for (int l = 1; l <= kLanes; ++l) ahead[g + l] = end = end + w.step;
             group(at + g, j + g);
         }
         j += g;
@@ -179,34 +192,25 @@ void oneLineAreaAvx(Sink &sink, int32_t inLen, int32_t outLen) {
 }
 
 // An enlargement of one row or one column, four outputs side by side in
-// the same way: the centres are the walk's own, added one by one; lane l
-// loads samples f and f + 1 of its output (f = floor of the centre), and a
-// deinterleave makes one register of the f samples and one of the f + 1
-// samples. A row's output is (+0 + x[f]) * (1 - w1) + (+0 + x[f + 1]) * w1
-// as the walk's record gives it; here the +0 counts (-0 * w0 + -0 * w1 is
-// -0). A column's is +0 + 1 * (x[f] * (1 - w1) + x[f + 1] * w1), where 1 *
-// leaves the sum as it is (a sum of two products is never a signalling
-// NaN) and +0 turns -0 into +0. The outputs whose centre lies before
-// sample 0 or at or past the last sample (the repeated ends) go to the
-// general walk, from the centres the groups reached.
+// the same way: the centres are the walk's own (a block at a time from
+// walkAhead where the kernel has AVX-512, as for the shrinks, else added
+// one by one); lane l loads samples f and f + 1 of its output (f = floor
+// of the centre), and a deinterleave makes one register of the f samples
+// and one of the f + 1 samples. A row's output is (+0 + x[f]) * (1 - w1) +
+// (+0 + x[f + 1]) * w1 as the walk's record gives it; here the +0 counts
+// (-0 * w0 + -0 * w1 is -0). A column's is +0 + 1 * (x[f] * (1 - w1) +
+// x[f + 1] * w1), where 1 * leaves the sum as it is (a sum of two products
+// is never a signalling NaN) and +0 turns -0 into +0. The outputs whose
+// centre lies before sample 0 or at or past the last sample (the repeated
+// ends) go to the general walk, from the centres the groups reached.
 template <class Sink>
-void oneLineLerpAvx(Sink &sink, int32_t inLen, int32_t outLen) {
-    const double *const x = sink.x;
-    double *const b = sink.b;
-    WalkState w = walkStart(inLen, outLen, true);
-    int32_t j = 0;
-    for (; j < outLen && w.pos < 0.0; ++j) walkLerpOutputs(inLen, w, j, j + 1, sink);
-    const __m256d vOne = splatAtRunTime(1.0), vZero = _mm256_setzero_pd();
-    // Every lane's f + 1 lies in the line while lane 3's centre is below this.
-    const double lastPos = (double)inLen - 1.0;
-    for (; j + 4 <= outLen; j += 4) {
-        // The four centres as the walk advances through them.
-        WalkState next = w;
-        double pos[4];
-        for (int l = 0; l < 4; ++l) pos[l] = next.pos, advanceLerp(next);
-        if (!(pos[3] < lastPos)) break;  // centres only grow: the rest to the walk
-        w = next;
-        const __m256d centre = _mm256_set_pd(pos[3], pos[2], pos[1], pos[0]);
+struct FourLerps {
+    const double *x;
+    double *b;
+    __m256d vOne, vZero;
+    // Outputs k..k+3, of centres pos[0..3].
+    BOXLERP_INLINE void operator()(const double *pos, int32_t k) const {
+        const __m256d centre = _mm256_loadu_pd(pos);
         const __m256d f = _mm256_round_pd(centre, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
         const __m256d w1 = _mm256_sub_pd(centre, f), w0 = _mm256_sub_pd(vOne, w1);
         alignas(16) int32_t first[4];
@@ -220,7 +224,47 @@ void oneLineLerpAvx(Sink &sink, int32_t inLen, int32_t outLen) {
         if (Sink::kUnitPassFirst) x0 = _mm256_add_pd(x0, vZero), x1 = _mm256_add_pd(x1, vZero);
         __m256d v = _mm256_add_pd(_mm256_mul_pd(x0, w0), _mm256_mul_pd(x1, w1));
         if (!Sink::kUnitPassFirst) v = _mm256_add_pd(v, vZero);
-        _mm256_storeu_pd(b + j, v);
+        _mm256_storeu_pd(b + k, v);
+    }
+};
+
+template <class Sink>
+void oneLineLerpAvx(Sink &sink, int32_t inLen, int32_t outLen) {
+    WalkState w = walkStart(inLen, outLen, true);
+    int32_t j = 0;
+    for (; j < outLen && w.pos < 0.0; ++j) walkLerpOutputs(inLen, w, j, j + 1, sink);
+    FourLerps<Sink> four;
+    four.x = sink.x;
+    four.b = sink.b;
+    four.vOne = splatAtRunTime(1.0);
+    four.vZero = _mm256_setzero_pd();
+    // Every lane's f + 1 lies in the line while lane 3's centre is below this.
+    const double lastPos = (double)inLen - 1.0;
+    if (kChainAhead) {
+        alignas(64) double pos[kAheadBlock + 1];
+        for (;;) {
+            const int32_t m = outLen - j >= kAheadBlock ? kAheadBlock : (outLen - j) / 4 * 4;
+            pos[0] = w.pos;
+            const double next = walkAhead(w.pos, w.step, pos + 1, m);
+            int32_t g = 0;
+            for (; g < m && pos[g + 3] < lastPos; g += 4) four(pos + g, j + g);  // centres only grow
+            j += g;
+            if (g < kAheadBlock) {
+                w.pos = pos[g];
+                break;
+            }
+            w.pos = next;
+        }
+    } else {
+        for (; j + 4 <= outLen; j += 4) {
+            // The four centres as the walk advances through them.
+            WalkState next = w;
+            alignas(32) double pos[4];
+            for (int l = 0; l < 4; ++l) pos[l] = next.pos, advanceLerp(next);
+            if (!(pos[3] < lastPos)) break;  // centres only grow: the rest to the walk
+            w = next;
+            four(pos, j);
+        }
     }
     walkLerpOutputs(inLen, w, j, outLen, sink);
 }

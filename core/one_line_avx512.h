@@ -29,11 +29,10 @@ static BOXLERP_INLINE __m512d pickSlot(__m512d w0, __m512d w1, __m512d v0, __m51
 
 // A shrink of one row or one column, eight outputs side by side, for steps
 // of at most S whole pieces an output. The positions are the walk's own,
-// added one by one, but a block ahead of the sums: the additions are the
-// one chain a line cannot share out, and with the sums of a block made
-// while the next block's positions are added, nothing else waits on it.
-// The four-lane form (one_line_avx.h) ran at about three times that
-// chain's cost, from putting positions side by side and a transpose per
+// made a block ahead of the sums by walkAhead (eachGroupAhead), the same
+// doubles as the additions one by one without waiting on each other. The
+// four-lane form (one_line_avx.h) ran at about three times the chain of
+// those additions, from putting positions side by side and a transpose per
 // group. Here each lane's slots are those of the four-lane form (slot t
 // holds sample b0 - 1 + t, the last partial piece sample b1), taken by a
 // permute per slot from a window of 16 samples loaded whole: with
@@ -114,6 +113,51 @@ void oneLineAreaAvx512(Sink &sink, int32_t inLen, int32_t outLen) {
     sink.k = j;
     sink.acc = 0.0;
     walkAreaOutputs(inLen, w, j, outLen, sink);
+}
+
+// A shrink by a whole step of M = 3 or 4 samples (x1/3, x0.25), eight
+// outputs side by side. Output k is samples M * k to M * k + M - 1 exactly,
+// each of the one weight, summed from +0 in that order as the walk's
+// shortcut gives them (walkAreaWholeOutputs): no position is added and no
+// piece is partial, so every lane takes the same M slots, unmasked. Lanes
+// 0-3 take theirs by a permute from the 16 samples from output k's first
+// on, lanes 4-7 from the 16 from output k + 4's (four footprints of at
+// most 4 fill one window). The general forms take this step as any other,
+// with a first and a last partial piece that never are one, and (at M = 4)
+// a transpose of eight loads per group. The groups whose windows lie in
+// the line are taken this way, the rest by the walk's shortcut; the unit
+// table is the one weight 1, as for the other forms.
+template <int M>
+struct EightWholeSums {
+    const double *x;
+    double *b;
+    __m512d vRatio;
+    BOXLERP_INLINE void operator()(int32_t k) const {
+        const double *const at = x + (ptrdiff_t)M * k;
+        const __m512d w0 = _mm512_loadu_pd(at), w1 = _mm512_loadu_pd(at + 8);
+        const __m512d v0 = _mm512_loadu_pd(at + 4 * M), v1 = _mm512_loadu_pd(at + 4 * M + 8);
+        __m512i idx = _mm512_set_epi64(3 * M, 2 * M, M, 0, 3 * M, 2 * M, M, 0);
+        const __m512i one = _mm512_set1_epi64(1);
+        __m512d acc = _mm512_setzero_pd();
+        for (int t = 0; t < M; ++t, idx = _mm512_add_epi64(idx, one))
+            acc = _mm512_add_pd(_mm512_mul_pd(vRatio, pickSlot<true>(w0, w1, v0, v1, idx)), acc);
+        _mm512_storeu_pd(b + k, acc);
+    }
+};
+
+template <int M, class Sink>
+void oneLineAreaAvx512Whole(Sink &sink, int32_t inLen, int32_t outLen) {
+    const WalkState w = walkStart(inLen, outLen, false);
+    EightWholeSums<M> sums;
+    sums.x = sink.x;
+    sums.b = sink.b;
+    sums.vRatio = _mm512_set1_pd(w.ratio);
+    // Group k reads samples M * k to M * (k + 4) + 15.
+    int32_t k = 0;
+    for (; k + 8 <= outLen && (int64_t)M * (k + 4) + 16 <= inLen; k += 8) sums(k);
+    sink.k = k;
+    sink.acc = 0.0;
+    walkAreaWholeOutputs(inLen, w, k, outLen, sink);
 }
 
 // The sums of eight outputs side by side for longer steps, whose

@@ -5,7 +5,9 @@
 // one_line_avx.h all start from walkStart and advance the same state. The
 // order of every double operation below fixes the last bit of the weights
 // (and, near whole numbers, the indices): positions advance by repeated
-// addition and are never recomputed from the index.
+// addition and are never recomputed from the index. walkAhead makes the
+// same sums a block at a time, where it can prove each one equal to the
+// addition it stands for, and adds one by one elsewhere.
 #ifndef BOXLERP_TABLE_WALK_H
 #define BOXLERP_TABLE_WALK_H
 
@@ -82,6 +84,74 @@ static inline void advanceLerp(WalkState &w) { w.pos = w.pos + w.step; }
 static inline void advanceArea(WalkState &w) {
     w.start = w.end;
     w.end = w.end + w.step;
+}
+
+// 2^(e+1) for x in [2^e, 2^(e+1)), 2^-1022 <= x < 2^960, by arithmetic
+// alone (some targets have no string.h to copy bits with): the doubles
+// near t = x * 2^53 are 2^(e+1) apart, so x + t rounds to t + 2^(e+1)
+// where x is above half that, and to t (the even one) where x is 2^e.
+static inline double binadeTop(double x) {
+    const double t = x * 0x1p53;
+    const double r = (x + t) - t;
+    return r > 0.0 ? r : x + x;
+}
+
+// The walk's chain x_(i+1) = x_i + step, n links from x_0 = x: out[i] =
+// x_(i+1) for i < n, and x_n returned (x when n is 0). The doubles are
+// those of the additions one by one; most are made as z + k * d, none
+// waiting on the one before, which compilers make several at a time.
+//
+// Why that is the same: let q lie in [2^e, 2^(e+1)), where the doubles are
+// exactly the multiples of u = 2^(e-52) (2^(e+1) among them), so q is one.
+// Rounding q + step to a double, while the sum stays below 2^(e+1), is
+// rounding it to a multiple of u, which is q plus step rounded to a
+// multiple of u: q + d, d the same for every such q, unless step lies half
+// way between two multiples of u. Then the sum is half way too, and goes to
+// the even multiple; so every sum after the first in the binade is even,
+// the one after it is again half way between the same two neighbours, and
+// d is the even one of them, the same from the second sum on. Either way
+// d = z - y for two consecutive sums y, z both in the binade (their
+// difference is exact there), and from z on each sum is the one before
+// plus d, as long as that stays below 2^(e+1): if q + step reached
+// 2^(e+1), q + d, a multiple of u within u/2 of it, would reach it too. So
+// z + k * d, for each k with z + k * d < 2^(e+1), is the k-th sum after z,
+// and it is exact (a multiple of u below 2^(e+1)), as is k * d (smaller).
+// The test of z + k * d against 2^(e+1) is exact in the same way: where
+// the exact value reaches 2^(e+1), so does its rounding. Positions at or
+// below zero, outside [2^-1022, 2^960) (binadeTop's range), a step that is
+// not positive, the first two links of each binade and the last few of a
+// block take the additions one by one.
+static inline double walkAhead(double x, double step, double *out, int32_t n) {
+    int32_t i = 0;
+    while (i < n) {
+        if (n - i >= 10 && step > 0.0 && x >= 0x1p-1022 && x < 0x1p960) {
+            const double top = binadeTop(x);
+            const double y = x + step;
+            const double z = y + step;
+            out[i] = y;
+            out[i + 1] = z;
+            i += 2;
+            x = z;
+            if (z < top) {
+                const double d = z - y;
+                // The most sums after z that stay below top: (top - z) / d
+                // (top - z is exact), near enough, settled by the exact test.
+                int32_t r = n - i;
+                if (d > 0.0) {
+                    const double q = (top - z) / d;
+                    if (q < (double)r) r = (int32_t)q;
+                }
+                while (r > 0 && !(z + (double)r * d < top)) --r;
+                for (int32_t k = 1; k <= r; ++k) out[i + k - 1] = z + (double)k * d;
+                i += r;
+                x = z + (double)r * d;
+            }
+            continue;  // the next binade
+        }
+        x = x + step;  // too few links left for a block, or no binade to prove it in
+        out[i++] = x;
+    }
+    return x;
 }
 
 // Linear interpolation, end samples repeated, over outputs jBegin..jEnd-1

@@ -64,7 +64,7 @@ int main(int argc, char **argv) {
         const double ratio = atof(ratios.substr(at, comma - at).c_str());
         at = comma + 1;
         const int32_t outLen = (int32_t)(inLen * ratio + 0.5);
-        if (outLen < 1 || outLen > inLen) continue;
+        if (outLen < 1) continue;  // ratios above 1 time the enlargement
         std::vector<double> want((size_t)outLen), got((size_t)outLen);
         const double chain = bestChainTime(inLen, outLen, reps);
         const double scalar = bestLineTime<ScalarLane>(x.data(), want.data(), inLen, outLen, false, reps / 10 + 1);

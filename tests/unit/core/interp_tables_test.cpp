@@ -1,6 +1,7 @@
 // Interpolation tables, compared record by record and bit by bit.
 #include <math.h>
 
+#include <random>
 #include <vector>
 
 #include "core/interp_tables.h"
@@ -381,6 +382,86 @@ TEST(TableWalk, FootprintsThatFitAWindowLieInIt) {
     }
     EXPECT_FALSE(footprintsFitWindow(1876, 1000, 8, 16));
     EXPECT_FALSE(footprintsFitWindow(3751, 1000, 4, 16));
+}
+
+// walkAhead makes the chain of the walk's additions a block at a time; every
+// double must be the one the additions one by one give. Over everyday
+// steps (areas of x0.3, 999/1000, 2/3, 0.37; lerps of x2 and x1.7), random
+// ones, and steps half way between two multiples of some binade's spacing
+// (one bit below it set; with the rest of the step an even or an odd
+// multiple), which round by the last bit of the sum: from zero, from a
+// lerp's negative first centre, and from far out (near 2^20, 2^30, 2^31),
+// through the changes of binade, in blocks of assorted lengths and in
+// blocks that end exactly at, just before and just after each change.
+TEST(TableWalk, ChainAheadGivesTheAdditionsOneByOne) {
+    struct ChainCase {
+        double start, step;
+        int32_t links;
+    };
+    std::vector<ChainCase> cases;
+    const double everyday[] = {walkStep(1000000, 300000), walkStep(1000, 999), walkStep(3, 2),
+                               walkStep(100, 37), walkStep(500, 1000), walkStep(10, 17)};
+    const double tie[] = {1.5 + 0x1p-40,                // half of 2^-39, the spacing in [2^13, 2^14); rest even
+                          1.5 + 0x1p-39 + 0x1p-40,      // the same, rest odd
+                          3.0 + 0x1p-34,                // half the spacing in [2^19, 2^20)
+                          0.25 + 0x1p-23 + 0x1p-24};    // half the spacing in [2^29, 2^30)
+    const double far[] = {0x1p20, 0x1p30, 0x1p31};
+    for (double step : everyday) cases.push_back({0.0, step, 400000});
+    for (double step : everyday) cases.push_back({step * 0.5 - 0.5, step, 4000});
+    for (double step : tie) cases.push_back({0.0, step, 100000});
+    for (double step : tie)
+        for (double top : far) cases.push_back({top - 5000.0 * step, step, 10000});
+    for (double top : {0x1p14, 0x1p20, 0x1p30})
+        for (double step : tie) cases.push_back({top - 5000.0 * step, step, 10000});
+    for (double step : everyday)
+        for (double top : far) cases.push_back({top - 3000.0 * step, step, 6000});
+    // Steps below half the spacing (the chain stands still) and at half of it.
+    cases.push_back({0x1p30, 0x1p-24, 1000});
+    cases.push_back({0x1p30, 0x1p-23, 1000});
+    cases.push_back({0x1p30 + 0x1p-22, 0x1p-23, 1000});
+    std::mt19937_64 rng(7);
+    for (int r = 0; r < 40; ++r) {
+        const double step = ldexp(1.0 + (double)(rng() >> 12) * 0x1p-52, (int)(rng() % 16) - 10);
+        const double start = r % 2 ? 0.0 : ldexp((double)(rng() >> 11) * 0x1p-53, (int)(rng() % 31));
+        cases.push_back({start, step, 20000});
+    }
+    const int32_t lengths[] = {64, 1, 10, 9, 17, 8, 100, 2, 63, 1000};
+    size_t casesThatCross = 0;
+    for (const ChainCase &c : cases) {
+        std::vector<double> chain(1, c.start);
+        for (int32_t i = 0; i < c.links; ++i) chain.push_back(chain.back() + c.step);
+        // Blocks ending where the binade changes, and one either side.
+        std::vector<int32_t> changes;
+        for (int32_t i = 1; i <= c.links; ++i)
+            if (chain[i] > 0.0 && chain[i - 1] > 0.0 && ilogb(chain[i]) != ilogb(chain[i - 1]))
+                for (int32_t at : {i - 1, i, i + 1}) changes.push_back(at);
+        casesThatCross += !changes.empty();
+        for (int pass = 0; pass < 2; ++pass) {
+            std::vector<double> out((size_t)c.links + 1);
+            double x = c.start;
+            int32_t done = 0, next = 0;
+            for (size_t b = 0; done < c.links; ++b) {
+                int32_t n = lengths[b % (sizeof lengths / sizeof lengths[0])];
+                if (pass == 1) {
+                    while (next < (int32_t)changes.size() && changes[next] <= done) ++next;
+                    n = next < (int32_t)changes.size() ? changes[next] - done : c.links - done;
+                }
+                if (n > c.links - done) n = c.links - done;
+                x = walkAhead(x, c.step, out.data() + done + 1, n);
+                done += n;
+                ASSERT_TRUE(sameDouble(x, chain[done])) << "start " << describe(c.start) << " step "
+                                                        << describe(c.step) << " after " << done;
+            }
+            for (int32_t i = 1; i <= c.links; ++i)
+                ASSERT_TRUE(sameDouble(out[i], chain[i]))
+                    << "start " << describe(c.start) << " step " << describe(c.step) << " link " << i;
+        }
+    }
+    EXPECT_GE(casesThatCross, cases.size() - 20);  // all but some random ones change binade
+    // The binade's end, made by arithmetic: a compiler that took (x + t) - t
+    // for x would leave the bits right but make every link one by one.
+    for (double x : {1.0, 1.5, 0x1p20 - 0x1p-32, 0x1p30, 3.3, 0x1p-1000, 0x1.fffffffffffffp958})
+        EXPECT_EQ(binadeTop(x), ldexp(1.0, ilogb(x) + 1)) << describe(x);
 }
 
 }  // namespace

@@ -417,6 +417,11 @@ TEST(PassEquivalence, LinesResizedAlongGiveTheWalksBits) {
         {1876, 1000, 1},   {3749, 1000, 1},     {3751, 1000, 2},     {6999, 1000, 1},      {14999, 1000, 1},
         {15001, 1000, 1},  {91, 65, 1},         {181, 129, 1},       {453, 136, 1},        {457, 137, 2},
         {1033, 310, 1},    {1100, 139, 1},      {66, 65, 1},         {131, 130, 1},
+        // Whole steps of 3 and 4 (eight outputs by permutes, no partial
+        // pieces): a group and the walk's shortcut after it, no group, the
+        // last window ending at the line's end, several planes, long lines.
+        {36, 9, 1},        {27, 9, 1},          {32, 8, 1},          {64, 16, 1},          {99, 33, 2},
+        {120000, 40000, 1}, {120000, 30000, 1},
         // clang-format on
         // Enlarged the same way, four outputs at a time between the repeated
         // ends: x2, just above 1, x1000 (five hundred outputs before sample 0),
