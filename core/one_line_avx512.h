@@ -136,8 +136,12 @@ struct EightWholeSums {
         const double *const at = x + (ptrdiff_t)M * k;
         const __m512d w0 = _mm512_loadu_pd(at), w1 = _mm512_loadu_pd(at + 8);
         const __m512d v0 = _mm512_loadu_pd(at + 4 * M), v1 = _mm512_loadu_pd(at + 4 * M + 8);
-        __m512i idx = _mm512_set_epi64(3 * M, 2 * M, M, 0, 3 * M, 2 * M, M, 0);
-        const __m512i one = _mm512_set1_epi64(1);
+        // Lanes 0-3 and 4-7 read samples 0, M, 2M and 3M of their window;
+        // made by laneIndices, as in EightSums.
+        const unsigned long long half = (unsigned long long)M << 8 | (unsigned long long)(2 * M) << 16 |
+                                        (unsigned long long)(3 * M) << 24;
+        __m512i idx = laneIndices(half | half << 32);
+        const __m512i one = laneIndices(0x0101010101010101ull);
         __m512d acc = _mm512_setzero_pd();
         for (int t = 0; t < M; ++t, idx = _mm512_add_epi64(idx, one))
             acc = _mm512_add_pd(_mm512_mul_pd(vRatio, pickSlot<true>(w0, w1, v0, v1, idx)), acc);
