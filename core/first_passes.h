@@ -16,6 +16,27 @@
 
 namespace {
 
+// Outputs k0..k1-1 of a line x shrunk by exactly two into d: output k sums
+// samples 2k and 2k + 1, each with the one weight w, kWidth outputs from
+// two loads split into even and odd lanes, the rest one by one. The
+// halving pass makes each column of a strip this way, and a row or a
+// column made one (one_line.h) its whole line.
+template <class L>
+BOXLERP_INLINE void halveLine(const double *x, double *d, int32_t k0, int32_t k1, double w) {
+    typedef typename L::V V;
+    const V wv = L::splat(w);
+    int32_t k = k0;
+    for (; k1 - k >= L::kWidth; k += L::kWidth) {
+        V xe, xo;
+        pairSplit<L>(L::loadu(x + 2 * (ptrdiff_t)k), L::loadu(x + 2 * (ptrdiff_t)k + L::kWidth), &xe, &xo);
+        L::storeu(d + k, pairOrder<L>(twoPieceSum<L>(wv, xe, xo)));
+    }
+    for (; k < k1; ++k) {
+        const ptrdiff_t i = 2 * (ptrdiff_t)k;
+        d[k] = twoPieceSum<ScalarLane>(w, x[i], x[i + 1]);
+    }
+}
+
 template <class L>
 struct FirstPasses {
     typedef typename L::V V;
@@ -29,21 +50,7 @@ struct FirstPasses {
                         double *strip, double *) {
         const ptrdiff_t ls = k1 - k0;
         const double w = halvingWeight(job.rows);
-        const V wv = L::splat(w);
-        for (int32_t j = 0; j < nCols; ++j) {
-            const double *x = src + (ptrdiff_t)j * job.inRows;
-            double *d = strip + j * ls - k0;
-            int32_t k = k0;
-            for (; k + W <= k1; k += W) {
-                V xe, xo;
-                pairSplit<L>(L::loadu(x + 2 * (ptrdiff_t)k), L::loadu(x + 2 * (ptrdiff_t)k + W), &xe, &xo);
-                L::storeu(d + k, pairOrder<L>(twoPieceSum<L>(wv, xe, xo)));
-            }
-            for (; k < k1; ++k) {
-                const ptrdiff_t i = 2 * (ptrdiff_t)k;
-                d[k] = twoPieceSum<ScalarLane>(w, x[i], x[i + 1]);
-            }
-        }
+        for (int32_t j = 0; j < nCols; ++j) halveLine<L>(src + (ptrdiff_t)j * job.inRows, strip + j * ls - k0, k0, k1, w);
     }
 
     // An enlargement by exactly two (rows.doubles): inner outputs 2m + 1

@@ -12,6 +12,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "first_passes.h"
 #include "kernels.h"
 #include "lanes.h"
 #include "one_line_avx.h"
@@ -81,27 +82,16 @@ struct OneColumnSink {
     }
 };
 
-// A shrink of one row or one column by exactly two, kWidth outputs at a
-// time: output k is samples 2k and 2k + 1, each of the walk's one weight
-// 0.5 (a whole step makes no partial piece), summed from +0 in that order
-// as the walk's shortcut gives them. No position is added, so nothing
-// holds the outputs in a chain. As in the forms of one_line_avx.h, a
-// row's +0 + 1 * x is taken as x and a column's +0 + 1 * sum as the sum;
-// the unit table is that one weight of 1, and the caller checks it.
+// A shrink of one row or one column by exactly two, as the halving pass
+// makes a column (halveLine): each output of the walk's one weight 0.5 (a
+// whole step makes no partial piece), summed from +0 in that order as the
+// walk's shortcut gives them, and no position added, so nothing holds the
+// outputs in a chain. As in the forms of one_line_avx.h, a row's +0 + 1 * x
+// is taken as x and a column's +0 + 1 * sum as the sum; the unit table is
+// that one weight of 1, and the caller checks it.
 template <class L, class Sink>
 void oneLineHalving(Sink &sink, int32_t outLen) {
-    typedef typename L::V V;
-    const double *const x = sink.x;
-    double *const b = sink.b;
-    const double w = walkRatio(2 * outLen, outLen);
-    const V wv = L::splat(w);
-    int32_t k = 0;
-    for (; outLen - k >= L::kWidth; k += L::kWidth) {
-        V xe, xo;
-        pairSplit<L>(L::loadu(x + 2 * (ptrdiff_t)k), L::loadu(x + 2 * (ptrdiff_t)k + L::kWidth), &xe, &xo);
-        L::storeu(b + k, pairOrder<L>(twoPieceSum<L>(wv, xe, xo)));
-    }
-    for (; k < outLen; ++k) b[k] = twoPieceSum<ScalarLane>(w, x[2 * (ptrdiff_t)k], x[2 * (ptrdiff_t)k + 1]);
+    halveLine<L>(sink.x, sink.b, 0, outLen, walkRatio(2 * outLen, outLen));
     sink.k = outLen;
 }
 

@@ -82,6 +82,24 @@ BOXLERP_INLINE int32_t eachGroupAhead(WalkState &w, int32_t j, int32_t outLen, d
     }
 }
 
+// A shrink of one line through groups of kLanes outputs (sums, whose
+// weights and bounds the caller has set): output 0 by the walk (its first
+// slot would be sample -1), the groups while their last footprint ends at
+// or below lastEnd, and the rest by the walk from the positions the groups
+// reached, where the accumulated end can drift past the line.
+template <int kLanes, class Sums, class Sink>
+void areaThroughGroups(Sink &sink, int32_t inLen, int32_t outLen, double lastEnd, Sums &sums) {
+    WalkState w = walkStart(inLen, outLen, false);
+    walkAreaOutputs(inLen, w, 0, 1, sink);
+    sink.finish(1);
+    sums.x = sink.x;
+    sums.b = sink.b;
+    const int32_t j = eachGroupAhead<kLanes>(w, 1, outLen, lastEnd, sums);
+    sink.k = j;
+    sink.acc = 0.0;
+    walkAreaOutputs(inLen, w, j, outLen, sink);
+}
+
 // A shrink of one row or one column, four outputs side by side, one per
 // lane. The walk output by output measured two to three times the row's
 // reads: the count of whole pieces changes from output to output (two or
@@ -173,22 +191,14 @@ struct FourSums {
 
 template <int NB, class Sink>
 void oneLineAreaAvx(Sink &sink, int32_t inLen, int32_t outLen) {
-    WalkState w = walkStart(inLen, outLen, false);
-    walkAreaOutputs(inLen, w, 0, 1, sink);
-    sink.finish(1);
     FourSums<NB> sums;
-    sums.x = sink.x;
-    sums.b = sink.b;
-    sums.vRatio = _mm256_set1_pd(w.ratio);
+    sums.vRatio = _mm256_set1_pd(walkRatio(inLen, outLen));
     sums.vMinPiece = splatAtRunTime(kMinPiece);
     for (int t = 1; t < 4 * NB; ++t) sums.slotBelow[t] = splatAtRunTime((double)t - 0.5);
     // Every read of a group lies in the line while its last footprint
     // ends at or below this: lane 3 starts below it, loads up to sample
     // b0 + 4 * NB - 2 <= start + 4 * NB - 1, and reads sample b1 <= end.
-    const int32_t j = eachGroupAhead<4>(w, 1, outLen, (double)inLen - 4.0 * NB, sums);
-    sink.k = j;
-    sink.acc = 0.0;
-    walkAreaOutputs(inLen, w, j, outLen, sink);
+    areaThroughGroups<4>(sink, inLen, outLen, (double)inLen - 4.0 * NB, sums);
 }
 
 // An enlargement of one row or one column, four outputs side by side in

@@ -96,23 +96,15 @@ struct EightSums {
 
 template <int S, bool kHalves, class Sink>
 void oneLineAreaAvx512(Sink &sink, int32_t inLen, int32_t outLen) {
-    WalkState w = walkStart(inLen, outLen, false);
-    walkAreaOutputs(inLen, w, 0, 1, sink);
-    sink.finish(1);
     EightSums<S, kHalves> sums;
-    sums.x = sink.x;
-    sums.b = sink.b;
-    sums.vRatio = _mm512_set1_pd(w.ratio);
+    sums.vRatio = _mm512_set1_pd(walkRatio(inLen, outLen));
     sums.vMinPiece = _mm512_set1_pd(kMinPiece);
     sums.vIndexBias = _mm512_set1_pd(0x1p52);
     for (int t = 1; t <= S; ++t) sums.slotBelow[t] = _mm512_set1_pd((double)t - 0.5);
     // Each window, of 16 samples from one that starts below the group's
     // last footprint, lies in the line while that footprint ends at or
     // below this.
-    const int32_t j = eachGroupAhead<8>(w, 1, outLen, (double)inLen - 16.0, sums);
-    sink.k = j;
-    sink.acc = 0.0;
-    walkAreaOutputs(inLen, w, j, outLen, sink);
+    areaThroughGroups<8>(sink, inLen, outLen, (double)inLen - 16.0, sums);
 }
 
 // A shrink by a whole step of M = 3 or 4 samples (x1/3, x0.25), eight
@@ -210,13 +202,8 @@ struct EightWideSums {
 
 template <int NB, class Sink>
 void oneLineAreaAvx512Wide(Sink &sink, int32_t inLen, int32_t outLen) {
-    WalkState w = walkStart(inLen, outLen, false);
-    walkAreaOutputs(inLen, w, 0, 1, sink);
-    sink.finish(1);
     EightWideSums<NB> sums;
-    sums.x = sink.x;
-    sums.b = sink.b;
-    sums.vRatio = _mm512_set1_pd(w.ratio);
+    sums.vRatio = _mm512_set1_pd(walkRatio(inLen, outLen));
     sums.vMinPiece = _mm512_set1_pd(kMinPiece);
     for (int t = 1; t < 8 * NB; ++t) {
         sums.slotBelow[t] = _mm512_set1_pd((double)t - 0.5);
@@ -224,10 +211,7 @@ void oneLineAreaAvx512Wide(Sink &sink, int32_t inLen, int32_t outLen) {
     }
     // Lane 7 starts below the group's last end and loads up to sample
     // b0 + 8 * NB - 2 <= start + 8 * NB - 1.
-    const int32_t j = eachGroupAhead<8>(w, 1, outLen, (double)inLen - 8.0 * NB, sums);
-    sink.k = j;
-    sink.acc = 0.0;
-    walkAreaOutputs(inLen, w, j, outLen, sink);
+    areaThroughGroups<8>(sink, inLen, outLen, (double)inLen - 8.0 * NB, sums);
 }
 #endif
 
